@@ -1164,6 +1164,56 @@ Can not delete old file.</source>
     </message>
     <message>
         <source>%1
+File create error
+%2</source>
+        <translation>%1
+ファイルを作成できません
+%2</translation>
+    </message>
+    <message>
+        <source>%1
+Can not delete old file.
+%2</source>
+        <translation>%1
+古いファイルを削除できません。
+%2</translation>
+    </message>
+    <message>
+        <source>%1
+Folder read error</source>
+        <translation>%1
+フォルダを読み込めません</translation>
+    </message>
+    <message>
+        <source>%1
+An address file whose name is neither UTF-8 nor Shift-JIS is in the way</source>
+        <translation>%1
+名前が UTF-8 でも Shift-JIS でもないアドレスファイルがあるため、保存できません</translation>
+    </message>
+    <message>
+        <source>%1
+Not saved: some of its address files could not be read. Reload when they can be.</source>
+        <translation>%1
+保存していません: 読み込めなかったアドレスファイルがあります。読み込めるようになってから再読み込みしてください。</translation>
+    </message>
+    <message>
+        <source>%1
+The address book is being saved by another window or command. Try again.</source>
+        <translation>%1
+アドレス帳は別のウィンドウまたはコマンドが保存中です。もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>%1
+Group is modified by Q7
+Are you reload?
+(Yes: the changes made by another program are merged.)</source>
+        <translation>%1
+グループが Q7 によって変更されています
+読み込み直しますか?
+(はい: 別のプログラムによる変更を取り込みます。)</translation>
+    </message>
+    <message>
+        <source>%1
 Group is modified by Q7
 Are you reload?</source>
         <translation>%1

@@ -130,6 +130,11 @@ bool LoadBook(store::TAllList& book, const std::string& arg, dlg::Dialogs& d) {
   }
   book.Root = root;
   book.Dialogs = &d;
+  // Nobody to ask: another program's changes to a group are merged before
+  // it is written (and said so), and a second command saving the same book
+  // is waited for.
+  book.OutsideChangeAnswer = dlg::Button::Yes;
+  book.LockWaitMs = 120000;
   store::LoadTree(book);
   return true;
 }

@@ -32,7 +32,8 @@ bool LocaleIsUtf8();
 std::string Cp932ToUtf8Lenient(const std::string& in);
 
 // Message boxes become lines on standard error; questions get Cancel (or the
-// only button there is), so a script never writes over an outside change.
+// only button there is). The book's own outside-change question is answered
+// by merging (see LoadBook), so a script never writes over such a change.
 class ConsoleDialogs : public dlg::NullDialogs {
  public:
   dlg::Button MessageBox(const std::string& text, dlg::BoxType, const dlg::Buttons& buttons) override {

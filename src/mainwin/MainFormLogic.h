@@ -340,10 +340,10 @@ class TQ7AdrMan {
     std::size_t Removed;  // address files of the last load or save that are gone
   };
   // The groups below the top level (only the one whose Path is `folder`,
-  // when it is not empty) with an address file newer than their FileAge, or
-  // without one the last load or save found: written, added, replaced or
-  // removed by another program since. The program's own saves set FileAge
-  // and FileNames and so never count.
+  // when it is not empty) with an address file whose stamp (device, inode,
+  // size, time) differs from what the last load or save saw, or without one
+  // they found: written, added, replaced or removed by another program
+  // since. The program's own saves record their files and so never count.
   std::vector<OutsideChange> OutsideChanged(const std::string& folder = {}) const;
   // What the save's "Yes" to its outside-change question does, at once:
   // LoadGroup merges the files into memory, then the grid is rebuilt on the

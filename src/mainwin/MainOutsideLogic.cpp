@@ -1,6 +1,6 @@
 // Changes another program (the mail client) makes to a loaded group's
-// address files while this program runs: found by the same time-stamp
-// comparison the save makes, merged only on the user's word.
+// address files while this program runs: found by the same comparison of
+// file stamps the save makes, merged only on the user's word.
 #include "mainwin/MainFormLogic.h"
 
 #include <algorithm>
@@ -20,10 +20,10 @@ std::vector<TQ7AdrMan::OutsideChange> TQ7AdrMan::OutsideChanged(const std::strin
     std::int64_t newest = 0;
     const auto files = plat::fs::List(g.Path, "*.bab", plat::fs::Kind::Files);
     for (const auto& e : files)
-      if (e.mtimeNs > g.FileAge && e.mtimeNs > newest) newest = e.mtimeNs;
+      if (!e.badName && store::FileChanged(g, e) && e.mtimeNs >= newest) newest = std::max<std::int64_t>(e.mtimeNs, 1);
     std::size_t removed = 0;
-    for (const std::string& name : g.FileNames)
-      if (std::none_of(files.begin(), files.end(), [&](const auto& e) { return e.name == name; })) ++removed;
+    for (const auto& known : g.Files)
+      if (std::none_of(files.begin(), files.end(), [&](const auto& e) { return e.name == known.name; })) ++removed;
     if (newest > 0 || removed > 0) out.push_back({n, newest, removed});
   }
   return out;

@@ -1,13 +1,17 @@
 #include "platform/AtomicFile.h"
 
 #include <dirent.h>
+#include <sys/file.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/IoFault.h"
 
@@ -157,14 +161,20 @@ bool AtomicFile::Create(const std::string& targetDiskPath) {
   return true;
 }
 
-bool AtomicFile::Commit(const std::string& backupDiskPath) {
+bool AtomicFile::Prepare() {
   if (temp_.empty()) {
     if (step_ == Step::None) step_ = Step::Create;
     return false;
   }
+  if (!out_.IsOpen()) return true;  // prepared before
   if (!out_.Flush()) return Fail(Step::Write);
   if (!out_.Sync()) return Fail(Step::Flush);
   if (!out_.Close()) return Fail(Step::Write);
+  return true;
+}
+
+bool AtomicFile::Commit(const std::string& backupDiskPath) {
+  if (!Prepare()) return false;
 
   // The old file is kept under a temporary backup name first; nothing has
   // changed for the user until the renames below.
@@ -227,6 +237,56 @@ void AtomicFile::RemoveLeftovers(const std::string& folderDiskPath) {
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
   }
   ::closedir(d);
+}
+
+int ExchangePaths(const std::string& a, const std::string& b) {
+  if (const int e = io::Fault(io::Op::Exchange, b)) return e;
+  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return 0;
+  return errno;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (const int e = io::Fault(io::Op::Exchange, to)) return e;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  return errno;
+}
+
+void SyncFolderOf(const std::string& path) { SyncFolder(path); }
+
+bool RenameUnsupported(int err) noexcept {
+  return err == EINVAL || err == ENOSYS || err == ENOTSUP
+#if EOPNOTSUPP != ENOTSUP
+         || err == EOPNOTSUPP
+#endif
+      ;
+}
+
+FolderLock::~FolderLock() { Release(); }
+
+FolderLock::Result FolderLock::Acquire(const std::string& folderDiskPath, int waitMs) {
+  Release();
+  fd_ = ::open(folderDiskPath.empty() ? "." : folderDiskPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return Result::Unavailable;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return Result::Locked;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
+      Release();
+      return Result::Unavailable;
+    }
+    if (std::chrono::steady_clock::now() >= until) {
+      Release();
+      return Result::Busy;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+void FolderLock::Release() {
+  if (fd_ < 0) return;
+  ::close(fd_);  // closing the last handle drops the lock
+  fd_ = -1;
 }
 
 bool ReplaceFileContent(const std::string& targetDiskPath, std::string_view bytes) {

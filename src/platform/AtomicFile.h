@@ -46,6 +46,15 @@ class AtomicFile {
   // Gives up: removes the temporary file.
   void Abort();
 
+  // For callers that put the file in place themselves (see ExchangePaths):
+  // flushes and closes the new content, which then lies complete at
+  // TempPath(); false (FailedStep Write or Flush) when that failed.
+  bool Prepare();
+  const std::string& TempPath() const noexcept { return temp_; }
+  const std::string& TargetPath() const noexcept { return target_; }
+  // The temporary file is the caller's now: it is no longer removed.
+  void Release() noexcept { temp_.clear(); }
+
   Step FailedStep() const noexcept { return step_; }
   int Error() const noexcept { return error_; }
 
@@ -63,6 +72,35 @@ class AtomicFile {
   std::string temp_;    // the new content, until renamed
   Step step_ = Step::None;
   int error_ = 0;
+};
+
+// Swaps the names of two files in one step (renameat2 RENAME_EXCHANGE):
+// 0, or the errno. EINVAL, ENOSYS or ENOTSUP: this file system cannot.
+int ExchangePaths(const std::string& a, const std::string& b);
+// Renames from to to only when to does not exist: 0, or the errno (EEXIST
+// when it does; EINVAL, ENOSYS or ENOTSUP when the file system cannot).
+int RenameNoReplace(const std::string& from, const std::string& to);
+// Flushes the folder holding path (best effort), after renames in it.
+void SyncFolderOf(const std::string& path);
+// Whether an errno of the two above means the file system lacks them.
+bool RenameUnsupported(int err) noexcept;
+
+// Serialises this program's writers of one book: an advisory lock (flock)
+// on a folder's handle, held while the object lives.
+class FolderLock {
+ public:
+  enum class Result { Locked, Busy, Unavailable };
+  FolderLock() = default;
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  // Waits at most waitMs for the lock. Unavailable: the folder could not be
+  // opened or does not support locks (the caller goes on unlocked).
+  Result Acquire(const std::string& folderDiskPath, int waitMs);
+  void Release();
+
+ private:
+  int fd_ = -1;
 };
 
 // Writes bytes as the whole new content of a file, atomically (no backup).

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/Iconv.h"
@@ -235,10 +236,36 @@ std::vector<DirEntry> List(const std::string& folder, const std::string& pattern
     }
     const bool isDir = S_ISDIR(st.st_mode);
     if ((kind == Kind::Files && isDir) || (kind == Kind::Dirs && !isDir)) continue;
-    out.push_back({std::move(name), isDir, badName, isDir ? 0 : static_cast<std::uint64_t>(st.st_size), MtimeNs(st)});
+    out.push_back({std::move(name), isDir, badName, isDir ? 0 : static_cast<std::uint64_t>(st.st_size), MtimeNs(st),
+                   static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
   }
   ::closedir(dir);
   return out;
+}
+
+namespace {
+Stamp StampOfStat(const struct stat& st) {
+  return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_size), MtimeNs(st)};
+}
+}  // namespace
+
+std::optional<Stamp> StampOfDisk(const std::string& diskPath) {
+  struct stat st {};
+  if (!StatDisk(diskPath, st)) return std::nullopt;
+  return StampOfStat(st);
+}
+
+std::optional<Stamp> StampOfFd(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return StampOfStat(st);
+}
+
+std::string ErrorText(int err) {
+  char buf[256];
+  // The GNU strerror_r returns the text, which need not be in buf.
+  return ::strerror_r(err, buf, sizeof buf);
 }
 
 std::optional<std::int64_t> ModTimeNs(const std::string& path) {

@@ -49,7 +49,21 @@ struct DirEntry {
   bool badName = false;
   std::uint64_t size = 0;
   std::int64_t mtimeNs = 0;  // nanoseconds since the epoch
+  std::uint64_t dev = 0, ino = 0;
 };
+
+// What a file was at one moment: another program that writes it (in place
+// or by replacing it) changes at least one of these. Time stamps alone are
+// too coarse: two writes within one clock tick of the file system share one.
+struct Stamp {
+  std::uint64_t dev = 0, ino = 0, size = 0;
+  std::int64_t mtimeNs = 0;
+  bool operator==(const Stamp&) const = default;
+};
+inline Stamp StampOf(const DirEntry& e) { return {e.dev, e.ino, e.size, e.mtimeNs}; }
+// The stamp of a file by its disk path (links followed), of an open file.
+std::optional<Stamp> StampOfDisk(const std::string& diskPath);
+std::optional<Stamp> StampOfFd(int fd);
 
 // Entries of folder whose names match pattern, in the order the OS returns
 // them; "." and ".." are skipped. Symbolic links are followed to decide the
@@ -99,6 +113,8 @@ bool RenameDir(const std::string& from, const std::string& to);
 // The current directory and the folder of the running program, CP932,
 // ending with '/'. Empty when the OS cannot tell.
 std::string CurrentDir();
+// Why the last call failed, as the system says it ("No space left on device").
+std::string ErrorText(int err);
 std::string ProgramDir();
 
 }  // namespace plat::fs

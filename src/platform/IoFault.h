@@ -8,8 +8,9 @@
 
 namespace plat::io {
 
-// List: opening a folder to list it (an unreadable folder).
-enum class Op { Create, Write, Flush, Link, Rename, List };
+// List: opening a folder to list it (an unreadable folder). Exchange: the
+// renames that swap two files or never replace one (renameat2).
+enum class Op { Create, Write, Flush, Link, Rename, List, Exchange };
 
 // Returns the errno to fail the step with, or 0 to let it run. diskPath is
 // the file the step acts on (for Link and Rename: the new name).

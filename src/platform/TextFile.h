@@ -25,6 +25,7 @@ class TextReader {
   // False at the end of the file or after a read error (see Failed()).
   bool ReadLine(std::string_view& line);
   bool Failed() const noexcept { return failed_; }
+  int Fd() const noexcept { return fd_; }  // -1 for bytes in memory
   // The first byte of the next line when it is already read in, kEndOfFile
   // when no line follows, or kUnknown (the next chunk is not read yet).
   static constexpr int kUnknown = -1;

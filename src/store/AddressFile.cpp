@@ -86,7 +86,22 @@ CardPtr CompactCard(TAddrRec& scratch) {
   return c;
 }
 
-void ParseLineImpl(CardSink& sink, CardPtr& current, std::string_view line, CardPtr* spare);
+// Hashes the logical lines of one block as the reader meets them.
+class BlockHasher {
+ public:
+  void Start() noexcept { h_ = 0x6a09e667f3bcc908ull; }
+  void Line(std::string_view line) noexcept {
+    h_ ^= std::hash<std::string_view>()(line) + 0x9e3779b97f4a7c15ull + (h_ << 6) + (h_ >> 2);
+    h_ *= 0xff51afd7ed558ccdull;
+  }
+  std::uint64_t Value() const noexcept { return h_; }
+
+ private:
+  std::uint64_t h_ = 0;
+};
+
+void ParseLineImpl(CardSink& sink, CardPtr& current, std::string_view line, CardPtr* spare,
+                   BlockHasher* hash = nullptr);
 
 enum class Prop { Email, FN, N, Note, URL, Key, Adr, Tel, BDay, NickName, Other };
 
@@ -125,8 +140,18 @@ void ParseLine(CardSink& sink, CardPtr& current, std::string_view line) {
 
 namespace {
 
-void ParseLineImpl(CardSink& sink, CardPtr& current, std::string_view line, CardPtr* spare) {
+void ParseLineImpl(CardSink& sink, CardPtr& current, std::string_view line, CardPtr* spare, BlockHasher* hash) {
+  if (hash && current) hash->Line(line);
   if (current && line == kEnd) {
+    if (hash && !sink.TakeBlock(hash->Value())) {
+      // A block the sink has already (unchanged since it was last read).
+      if (spare) {
+        (void)CompactCard(*current);
+        *spare = std::move(current);
+      }
+      current.reset();
+      return;
+    }
     if (spare) {
       CardPtr done = CompactCard(*current);
       *spare = std::move(current);
@@ -197,7 +222,13 @@ void ParseLineImpl(CardSink& sink, CardPtr& current, std::string_view line, Card
     }
     return;
   }
-  if (line == kBegin) current = (spare && *spare) ? std::move(*spare) : NewCard();
+  if (line == kBegin) {
+    current = (spare && *spare) ? std::move(*spare) : NewCard();
+    if (hash) {
+      hash->Start();
+      hash->Line(line);
+    }
+  }
 }
 
 }  // namespace
@@ -207,6 +238,7 @@ namespace {
 void ReadLines(CardSink& sink, plat::TextReader& in) {
   CardPtr current;
   CardPtr spare;
+  BlockHasher hash;
   std::string pending;
   std::string_view line;
   while (in.ReadLine(line)) {
@@ -215,24 +247,66 @@ void ReadLines(CardSink& sink, plat::TextReader& in) {
     if (pending.empty() && !line.empty()) {
       const int next = in.PeekByte();
       if (next != plat::TextReader::kUnknown && next != ' ') {
-        ParseLineImpl(sink, current, line, &spare);
+        ParseLineImpl(sink, current, line, &spare, &hash);
         continue;
       }
     }
     if (pending.empty() || (!line.empty() && line.front() == ' ')) {
       pending.append(line);
     } else {
-      ParseLineImpl(sink, current, pending, &spare);
+      ParseLineImpl(sink, current, pending, &spare, &hash);
       pending.assign(line);
     }
   }
-  if (!pending.empty()) ParseLineImpl(sink, current, pending, &spare);
+  if (!pending.empty()) ParseLineImpl(sink, current, pending, &spare, &hash);
   // A card without its END line is dropped with `current`.
 }
 
 }  // namespace
 
-ReadResult ReadAddressFile(CardSink& sink, const std::string& diskPath) {
+std::uint64_t BlockHash(std::string_view bytes) {
+  // The reader's line rules over bytes in memory: a line ends at CR (an LF
+  // right after it is skipped), 0x1A ends the text, and a line that begins
+  // with a space continues the one before it.
+  BlockHasher hash;
+  bool open = false, done = false;
+  std::string pending;
+  auto logical = [&](std::string_view l) {
+    if (done) return;
+    if (!open) {
+      if (l == kBegin) {
+        open = true;
+        hash.Start();
+        hash.Line(l);
+      }
+      return;
+    }
+    hash.Line(l);
+    if (l == kEnd) done = true;
+  };
+  std::size_t i = 0;
+  while (i < bytes.size() && !done) {
+    std::size_t e = i;
+    while (e < bytes.size() && bytes[e] != '\r' && bytes[e] != '\x1A') ++e;
+    const std::string_view line = bytes.substr(i, e - i);
+    if (pending.empty() || (!line.empty() && line.front() == ' ')) {
+      pending.append(line);
+    } else {
+      logical(pending);
+      pending.assign(line);
+    }
+    if (e >= bytes.size() || bytes[e] == '\x1A') {
+      i = bytes.size();
+      break;
+    }
+    i = e + 1;
+    if (i < bytes.size() && bytes[i] == '\n') ++i;
+  }
+  if (!pending.empty()) logical(pending);
+  return hash.Value();
+}
+
+ReadResult ReadAddressFile(CardSink& sink, const std::string& diskPath, plat::fs::Stamp* stamp) {
   // No pipes, sockets or devices: opening a pipe would wait for a writer for
   // ever, and a device may never end. (A folder fails on its first read.)
   struct stat st {};
@@ -240,6 +314,11 @@ ReadResult ReadAddressFile(CardSink& sink, const std::string& diskPath) {
     return ReadResult::OpenError;
   plat::TextReader in;
   if (!in.Open(diskPath)) return ReadResult::OpenError;
+  if (stamp) {
+    // From the open file, before reading: a change made while it is read
+    // then shows up as a different stamp, never the other way round.
+    if (const auto now = plat::fs::StampOfFd(in.Fd())) *stamp = *now;
+  }
   ReadLines(sink, in);
   const bool failed = in.Failed();
   in.Close();
@@ -418,5 +497,7 @@ std::string CardToBytes(const TAddrRec& card) {
   AppendCard(b, card);
   return b;
 }
+
+void AppendCardBytes(std::string& b, const TAddrRec& card) { AppendCard(b, card); }
 
 }  // namespace store

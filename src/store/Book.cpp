@@ -180,6 +180,12 @@ void GroupTree::Renumber() {
 
 // ---- TGrpList ------------------------------------------------------------------
 
+const TGrpList::FileState* TGrpList::FindFile(std::string_view name) const {
+  for (const FileState& f : Files)
+    if (f.name == name) return &f;
+  return nullptr;
+}
+
 std::optional<std::size_t> TGrpList::IndexOf(const TAddrRec* c) const {
   if (!Contains(c)) return std::nullopt;
   auto it = std::find(cards_.begin(), cards_.end(), c);
@@ -330,6 +336,17 @@ TAddrRec* TAllList::AddCard(CardPtr card, bool modified) {
     Insert(key, std::move(card), hi);  // after every equal key
   }
   return AddExisting(target, modified);
+}
+
+bool TAllList::TakeBlock(std::uint64_t hash) {
+  if (!collecting_ || !CurGroup) return true;
+  collected_.push_back(hash);
+  return !std::binary_search(CurGroup->Blocks.begin(), CurGroup->Blocks.end(), hash);
+}
+
+void TAllList::CollectBlocks(bool on) {
+  collecting_ = on;
+  if (on) collected_.clear();
 }
 
 TAddrRec* TAllList::AddExisting(TAddrRec* card, bool modified) {
@@ -519,30 +536,53 @@ void ScanFolders(TAllList& book, LoadProblems& problems) {
   }
 }
 
+// Known blocks become the collected ones (sorted, once each); with keepOld
+// the ones known before stay as well.
+void SetBlocks(TGrpList& g, std::vector<std::uint64_t>& collected, bool keepOld) {
+  if (keepOld) collected.insert(collected.end(), g.Blocks.begin(), g.Blocks.end());
+  std::sort(collected.begin(), collected.end());
+  collected.erase(std::unique(collected.begin(), collected.end()), collected.end());
+  g.Blocks.assign(collected.begin(), collected.end());
+  collected.clear();
+}
+
 void LoadGroupFiles(TAllList& book, TreeNode* node, LoadProblems& problems) {
   if (!node || !node->Group) return;
   TGrpList& g = *node->Group;
   book.CurGroup = &g;
   const UseCardMemory inBook(book.Memory());  // the cards read here live in the book's arena
   g.NickName = plat::IniFile(g.Path + "Group.ini").ReadString("Settings", "NickName", "");
-  g.FileNames.clear();
+  bool whole = true;
   bool ok = true;
   const auto files = plat::fs::List(g.Path, "*.bab", plat::fs::Kind::Files, &ok);
-  if (!ok && plat::fs::DirExists(g.Path)) problems.AddOnce(g.Path, kReadErrorPhrase);
+  if (!ok && plat::fs::DirExists(g.Path)) {
+    problems.AddOnce(g.Path, kReadErrorPhrase);
+    whole = false;
+  }
+  std::vector<TGrpList::FileState> seen;
+  book.CollectBlocks(true);
   for (const auto& e : files) {
     if (e.badName) {
       problems.Add(g.Path + ShowName(e.name), kBadNamePhrase);
+      whole = false;
       continue;
     }
-    g.FileNames.push_back(e.name);
     const std::string path = g.Path + e.name;
-    const ReadResult r = ReadAddressFile(book, plat::fs::ToDiskPath(path));
-    if (r != ReadResult::Ok) book.Message(path + "\r\nFile open error", dlg::BoxType::Error, {dlg::Button::Ok});
-    if (r != ReadResult::OpenError) {
-      const auto t = plat::fs::ModTimeNs(path);
-      if (t && *t > g.FileAge) g.FileAge = *t;
+    plat::fs::Stamp stamp = plat::fs::StampOf(e);
+    const ReadResult r = ReadAddressFile(book, plat::fs::ToDiskPath(path), &stamp);
+    if (r != ReadResult::Ok) {
+      book.Message(path + "\r\nFile open error", dlg::BoxType::Error, {dlg::Button::Ok});
+      whole = false;
     }
+    seen.push_back({e.name, stamp});
+    if (r != ReadResult::OpenError && stamp.mtimeNs > g.FileAge) g.FileAge = stamp.mtimeNs;
   }
+  book.CollectBlocks(false);
+  // After a partial read the blocks known before stay known: what was not
+  // read is still on disk.
+  SetBlocks(g, book.Collected(), !whole);
+  g.Files = std::move(seen);
+  g.Incomplete = !whole;
 }
 
 }  // namespace
@@ -565,6 +605,21 @@ void LoadGroup(TAllList& book, TreeNode* node) {
   LoadProblems problems;
   LoadGroupFiles(book, node, problems);
   problems.Report(book);
+}
+
+bool MergeGroupFile(TAllList& book, TGrpList& group, const std::string& diskPath) {
+  book.CurGroup = &group;
+  const UseCardMemory inBook(book.Memory());
+  book.CollectBlocks(true);
+  const ReadResult r = ReadAddressFile(book, diskPath);
+  book.CollectBlocks(false);
+  SetBlocks(group, book.Collected(), true);
+  return r == ReadResult::Ok;
+}
+
+bool FileChanged(const TGrpList& group, const plat::fs::DirEntry& file) {
+  const TGrpList::FileState* known = group.FindFile(file.name);
+  return !known || !(known->stamp == plat::fs::StampOf(file));
 }
 
 // ---- groups --------------------------------------------------------------------

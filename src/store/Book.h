@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
 #include "store/AddressFile.h"
 #include "store/Card.h"
 #include "store/PtrMap.h"
@@ -102,10 +103,25 @@ struct TGrpList {
   std::string Path;  // the group's folder, ending with '/'
   bool Modified = false;
   std::int64_t FileAge = 0;  // newest address-file time stamp seen (ns), 0 for a new group
-  // The address files the last load or save found, so that one another
-  // program removes can be noticed.
-  std::vector<std::string> FileNames;
+  // The address files as the last load or save left them: a file whose stamp
+  // differs, or that is new or gone, was written by another program since.
+  struct FileState {
+    std::string name;
+    plat::fs::Stamp stamp;
+  };
+  std::vector<FileState> Files;
+  // Hashes of the card blocks of those files (sorted, see BlockHash). When
+  // the files are merged into memory again (ReLoad, the outside-change
+  // question, a change met while saving) a block seen before is skipped, so
+  // a merge never brings back what the user changed or deleted since.
+  std::vector<std::uint64_t> Blocks;
+  // Some address file or the folder itself could not be read or listed
+  // completely: writing the group would lose the cards not read, so it is
+  // not saved until a load reads it whole.
+  bool Incomplete = false;
   TreeNode* Node = nullptr;
+
+  const FileState* FindFile(std::string_view name) const;
 
   std::size_t Count() const { return cards_.size(); }
   TAddrRec* At(std::size_t i) const { return cards_[i]; }
@@ -145,6 +161,12 @@ class TAllList : public CardSink {
   TGrpList* CurGroup = nullptr;
   GroupTree Nodes;
   dlg::Dialogs* Dialogs = nullptr;  // where file errors are shown
+  // How long a save waits for another process of this program saving the
+  // same book (ms). The window waits briefly, then says the book is busy.
+  int LockWaitMs = 2000;
+  // Set where nobody can be asked (the command line): the answer to the
+  // outside-change question, told as a note instead of asked.
+  std::optional<dlg::Button> OutsideChangeAnswer;
 
   // --- cards ---
   std::size_t Count() const { return byKey_.size(); }
@@ -157,6 +179,13 @@ class TAllList : public CardSink {
   // Returns the card in the book (the one it was merged into, perhaps), or
   // nullptr when it had no address and was freed.
   TAddrRec* AddCard(CardPtr card, bool modified) override;
+  // While blocks are being collected (see CollectBlocks): notes the hash and
+  // drops a block CurGroup's files held when they were last read or written.
+  bool TakeBlock(std::uint64_t hash) override;
+  // Turns collecting on (clearing what was collected) or off; Collected()
+  // is what was noted since it was turned on.
+  void CollectBlocks(bool on);
+  std::vector<std::uint64_t>& Collected() { return collected_; }
   // Adds a card already in the book to CurGroup.
   TAddrRec* AddExisting(TAddrRec* card, bool modified);
   // Puts a new card in front of every other card (its address is empty).
@@ -213,12 +242,21 @@ class TAllList : public CardSink {
   mutable bool orderValid_ = true;
   std::vector<std::unique_ptr<TGrpList>> groups_;
   std::unordered_set<std::string> paths_;
+  bool collecting_ = false;
+  std::vector<std::uint64_t> collected_;
 };
 
 std::string CardKey(const TAddrRec& c);  // PrefEmail lower-cased
 
 void LoadTree(TAllList& book);
 void LoadGroup(TAllList& book, TreeNode* node);
+// Merges one address file (a disk path; it may lie under a temporary name)
+// into the group: only blocks the group's files did not hold when last read
+// or written. Its blocks join the group's known blocks. False when it could
+// not be read whole.
+bool MergeGroupFile(TAllList& book, TGrpList& group, const std::string& diskPath);
+// Whether a listed address file differs from what the group last saw of it.
+bool FileChanged(const TGrpList& group, const plat::fs::DirEntry& file);
 int FindChildGroup(TAllList& book, std::string& name, int parent);
 int AddGroup(TAllList& book, const std::string& name, int parent);
 bool StripBadChars(std::string& text);

@@ -1,9 +1,16 @@
 #include "store/Save.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <deque>
+#include <optional>
 
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
+#include "platform/IoFault.h"
 #include "platform/Sjis.h"
 
 namespace store {
@@ -18,6 +25,9 @@ std::string BaseName(const std::string& path) {
 void ErrorBox(dlg::Dialogs* d, const std::string& text) {
   if (d) d->MessageBox(text, dlg::BoxType::Error, {dlg::Button::Ok});
 }
+
+// The system's reason as the box's third line.
+std::string Reason(int err) { return err ? "\r\n" + plat::fs::ErrorText(err) : std::string(); }
 
 }  // namespace
 
@@ -41,7 +51,7 @@ bool TSaveDlg::SetNewFile(const std::string& filter) {
 
 bool TSaveDlg::CreateFile() {
   if (!File.Create(plat::fs::ToDiskPath(FileName))) {
-    ErrorBox(dialogs_, BaseName(FileName) + "\r\nFile create error");
+    ErrorBox(dialogs_, BaseName(FileName) + "\r\nFile create error" + Reason(File.Error()));
     return false;
   }
   return true;
@@ -50,17 +60,18 @@ bool TSaveDlg::CreateFile() {
 bool TSaveDlg::Commit() {
   const std::string disk = plat::fs::ToDiskPath(FileName);
   if (File.Commit(KeepBackup ? BackupPath(disk) : std::string())) return true;
+  const std::string why = Reason(File.Error());
   switch (File.FailedStep()) {
     case plat::AtomicFile::Step::Link:
-      ErrorBox(dialogs_, BaseName(FileName) + "\r\nCan not delete old file.");
+      ErrorBox(dialogs_, BaseName(FileName) + "\r\nCan not delete old file." + why);
       break;
     case plat::AtomicFile::Step::Create:
     case plat::AtomicFile::Step::Rename:
       // The new file could not take its place (a folder in the way, say).
-      ErrorBox(dialogs_, BaseName(FileName) + "\r\nFile create error");
+      ErrorBox(dialogs_, BaseName(FileName) + "\r\nFile create error" + why);
       break;
     default:
-      ErrorBox(dialogs_, FileName + "\r\nFile create error");
+      ErrorBox(dialogs_, FileName + "\r\nFile create error" + why);
   }
   return false;
 }
@@ -78,8 +89,286 @@ bool SaveGroupFile(TAllList& book, TGrpList& group, const std::string& path, boo
 
 namespace {
 
-std::vector<plat::fs::DirEntry> AddressFiles(const TGrpList& g) {
-  return plat::fs::List(g.Path, "*.bab", plat::fs::Kind::Files);
+// A save reads a group's files again when another program wrote them
+// meanwhile; after this many rounds it gives up (and keeps what it merged).
+constexpr int kMaxRounds = 3;
+
+// One address file of a group on its way to its new content, over the
+// rounds of one save.
+struct FileJob {
+  std::string name;  // CP932, no folder
+  // What the file must be for our content to replace it without a merge:
+  // as last read or written (none: no file of this name was known).
+  std::optional<plat::fs::Stamp> expected;
+  bool backupMade = false;  // the content before this save is the ".bak"
+  // Outside versions met in later rounds: merged into memory, so they go
+  // once a round has put their cards back on disk.
+  std::vector<std::string> merged;
+  std::string target;  // disk path, once written
+};
+
+enum class Put { Placed, Merged, Failed };
+
+class GroupWriter {
+ public:
+  GroupWriter(TAllList& book, TGrpList& g) : book_(book), g_(g) {}
+
+  FileJob& Job(const std::string& name) {
+    for (auto& j : jobs_)
+      if (j.name == name) return j;
+    FileJob& j = jobs_.emplace_back();
+    j.name = name;
+    if (const TGrpList::FileState* f = g_.FindFile(name)) j.expected = f->stamp;
+    return j;
+  }
+
+  // Writes the group's cards (or nothing) as the file's new content. A file
+  // that differs from what was expected was written by another program since
+  // the group last saw it: its cards are merged (Merged; the caller writes
+  // again).
+  Put Write(FileJob& job, bool emptyOnly);
+  // Writes every card of the group into a new address file beside the
+  // others (a name nobody else writes), for when another program kept
+  // writing the first file: on disk the files together then hold what
+  // memory holds, and the next save makes them one again.
+  bool WriteBeside(const std::string& firstName);
+
+  // Blocks of the group's cards as the last write of its first file put them.
+  std::vector<std::uint64_t> written;
+
+  // Outside versions merged on the way go once their cards are on disk.
+  // When the save failed before that, the latest of each file is kept as an
+  // address file of its own (the loader merges it), never thrown away. The
+  // group remembers every file as it is left.
+  void Finish(bool ok) {
+    std::vector<std::pair<std::string, std::string>> keep;  // file, the name it belongs to
+    for (auto& j : jobs_) {
+      if (!ok && !j.merged.empty()) {
+        keep.emplace_back(j.merged.back(), j.name);
+        j.merged.pop_back();
+      }
+      for (const std::string& m : j.merged) ::unlink(m.c_str());
+      j.merged.clear();
+      Record(j);
+    }
+    // (A file that cannot be given a name stays under its temporary one.)
+    for (const auto& [file, name] : keep) {
+      std::string placed;
+      (void)PlaceBeside(file, name, placed);
+    }
+  }
+
+ private:
+  void Fail(const std::string& text) { ErrorBox(book_.Dialogs, text); }
+
+  // The group remembers the file as it is now, by our hand.
+  void Record(const FileJob& j) {
+    for (auto& f : g_.Files) {
+      if (f.name != j.name) continue;
+      if (j.expected)
+        f.stamp = *j.expected;
+      return;
+    }
+    if (j.expected) g_.Files.push_back({j.name, *j.expected});
+  }
+
+  // Reads what another program wrote into memory; false when it could not
+  // be read whole (then it must stay where it is).
+  bool Merge(const std::string& diskPath) {
+    const bool ok = MergeGroupFile(book_, g_, diskPath);
+    book_.CurGroup = &g_;
+    return ok;
+  }
+
+  // Gives a complete file in the group's folder a new address-file name
+  // ("<first>-2.bab", "-3", ...) that nobody else uses, and records it.
+  bool PlaceBeside(const std::string& diskFile, const std::string& firstName, std::string& name) {
+    const std::size_t dot = firstName.rfind('.');
+    const std::string stem = dot == std::string::npos ? firstName : firstName.substr(0, dot);
+    for (int k = 2; k < 1000; ++k) {
+      name = stem + "-" + std::to_string(k) + ".bab";
+      const int err = plat::RenameNoReplace(diskFile, plat::fs::ToDiskPath(g_.Path + name));
+      if (err == EEXIST) continue;
+      if (err != 0) return false;
+      FileJob& j = Job(name);
+      j.expected = plat::fs::StampOfDisk(plat::fs::ToDiskPath(g_.Path + name));
+      Record(j);
+      return true;
+    }
+    return false;
+  }
+
+  TAllList& book_;
+  TGrpList& g_;
+  std::deque<FileJob> jobs_;  // references stay valid as jobs are added
+  std::string buffer_;
+};
+
+bool GroupWriter::WriteBeside(const std::string& firstName) {
+  plat::AtomicFile f;
+  const std::string diskPath = plat::fs::ToDiskPath(g_.Path + firstName);
+  if (!f.Create(diskPath)) {
+    Fail(firstName + "\r\nFile create error" + Reason(f.Error()));
+    return false;
+  }
+  std::vector<std::uint64_t> blocks;
+  for (const TAddrRec* c : g_.Cards()) {
+    buffer_.clear();
+    AppendCardBytes(buffer_, *c);
+    if (buffer_.empty()) continue;
+    blocks.push_back(BlockHash(buffer_));
+    f.Out().Write(buffer_);
+  }
+  if (!f.Prepare()) {
+    Fail(g_.Path + firstName + "\r\nFile create error" + Reason(f.Error()));
+    return false;
+  }
+  std::string name;
+  if (!PlaceBeside(f.TempPath(), firstName, name)) {
+    Fail(firstName + "\r\nFile create error" + Reason(errno));
+    return false;
+  }
+  f.Release();
+  plat::SyncFolderOf(diskPath);
+  // Both files' blocks are the group's: the first still holds an earlier
+  // form of some cards, which a merge must not take for new.
+  written.insert(written.end(), blocks.begin(), blocks.end());
+  return true;
+}
+
+Put GroupWriter::Write(FileJob& job, bool emptyOnly) {
+  const std::string path = g_.Path + job.name;
+  if (plat::fs::DirExists(path)) {
+    Fail(job.name + "\r\nFile create error" + Reason(EISDIR));
+    return Put::Failed;
+  }
+  plat::AtomicFile f;
+  if (!f.Create(plat::fs::ToDiskPath(path))) {
+    Fail(job.name + "\r\nFile create error" + Reason(f.Error()));
+    return Put::Failed;
+  }
+  std::vector<std::uint64_t> blocks;
+  if (!emptyOnly) {
+    for (const TAddrRec* c : g_.Cards()) {
+      buffer_.clear();
+      AppendCardBytes(buffer_, *c);
+      if (buffer_.empty()) continue;  // no address: not written
+      blocks.push_back(BlockHash(buffer_));
+      f.Out().Write(buffer_);
+    }
+  }
+  if (!f.Prepare()) {
+    Fail((f.FailedStep() == plat::AtomicFile::Step::Create ? job.name : path) + "\r\nFile create error" +
+         Reason(f.Error()));
+    return Put::Failed;
+  }
+  const std::string target = f.TargetPath();
+  const std::string temp = f.TempPath();
+  job.target = target;
+  const std::optional<plat::fs::Stamp> ours = plat::fs::StampOfDisk(temp);
+  // Beside the name the group knows (a linked file keeps its backup here).
+  const std::string backup = BackupPath(plat::fs::ToDiskPath(path));
+
+  auto placed = [&] {
+    job.expected = ours;
+    if (!emptyOnly) {
+      written = blocks;
+      g_.Blocks.insert(g_.Blocks.end(), blocks.begin(), blocks.end());
+      std::sort(g_.Blocks.begin(), g_.Blocks.end());
+      g_.Blocks.erase(std::unique(g_.Blocks.begin(), g_.Blocks.end()), g_.Blocks.end());
+    }
+    if (ours && ours->mtimeNs > g_.FileAge) g_.FileAge = ours->mtimeNs;
+    Record(job);
+    plat::SyncFolderOf(target);
+  };
+
+  // A new file takes its name only if nobody made one meanwhile.
+  int err = 0;
+  if (!plat::fs::StampOfDisk(target)) {
+    err = plat::RenameNoReplace(temp, target);
+    if (err == 0) {
+      f.Release();
+      placed();
+      return Put::Placed;
+    }
+  }
+  if (err == 0 || err == EEXIST) err = plat::ExchangePaths(temp, target);
+
+  if (err != 0 && plat::RenameUnsupported(err)) {
+    // No exchange here: compare just before the rename instead.
+    const std::optional<plat::fs::Stamp> now = plat::fs::StampOfDisk(target);
+    if (now != job.expected) {
+      if (now && !Merge(target)) {
+        Fail(path + "\r\nFile open error");
+        return Put::Failed;
+      }
+      job.expected = now;
+      Record(job);
+      return Put::Merged;
+    }
+    if (!f.Commit(job.backupMade ? std::string() : backup)) {
+      const std::string why = Reason(f.Error());
+      Fail(f.FailedStep() == plat::AtomicFile::Step::Link ? job.name + "\r\nCan not delete old file." + why
+                                                           : job.name + "\r\nFile create error" + why);
+      return Put::Failed;
+    }
+    job.backupMade = true;
+    placed();
+    return Put::Placed;
+  }
+  if (err != 0) {
+    Fail(job.name + "\r\nFile create error" + Reason(err));
+    return Put::Failed;
+  }
+
+  // Our content is in place; what was there lies under the temporary name.
+  f.Release();
+  const std::string old = temp;
+  auto putBack = [&] {
+    // The file as it was goes back under its name, ours goes.
+    if (plat::ExchangePaths(old, target) == 0) ::unlink(old.c_str());
+  };
+  const std::optional<plat::fs::Stamp> was = plat::fs::StampOfDisk(old);
+  const bool changed = was != job.expected;
+  if (changed && !Merge(old)) {
+    putBack();
+    Fail(path + "\r\nFile open error");
+    return Put::Failed;
+  }
+  if (!job.backupMade) {
+    if (plat::io::Fault(plat::io::Op::Rename, backup) != 0 || ::rename(old.c_str(), backup.c_str()) != 0) {
+      const int e = errno;
+      putBack();
+      Fail(job.name + "\r\nCan not delete old file." + Reason(e));
+      return Put::Failed;
+    }
+    job.backupMade = true;
+  } else if (changed) {
+    job.merged.push_back(old);
+  } else {
+    ::unlink(old.c_str());  // our own content of the round before
+  }
+  placed();
+  return changed ? Put::Merged : Put::Placed;
+}
+
+// The group's address files as listed now; false (with a message) when the
+// folder cannot be listed whole or holds a file no name can be given to: a
+// save must not miss a file it would leave out of its merge or overwrite.
+bool ListForSave(TAllList& book, const TGrpList& g, std::vector<plat::fs::DirEntry>& files) {
+  bool ok = true;
+  files = plat::fs::List(g.Path, "*.bab", plat::fs::Kind::Files, &ok);
+  if (!ok) {
+    book.Message(g.Path + "\r\nFolder read error", dlg::BoxType::Error, {dlg::Button::Ok});
+    return false;
+  }
+  for (const auto& e : files) {
+    if (!e.badName) continue;
+    book.Message(g.Path + "\r\nAn address file whose name is neither UTF-8 nor Shift-JIS is in the way",
+                 dlg::BoxType::Error, {dlg::Button::Ok});
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -87,20 +376,57 @@ std::vector<plat::fs::DirEntry> AddressFiles(const TGrpList& g) {
 bool SaveGroup(TAllList& book, TreeNode* node) {
   if (!node || !node->Group) return false;
   TGrpList& g = *node->Group;
+  if (g.Incomplete) {
+    // Cards of the files that were not read would be lost.
+    book.Message(g.Path + "\r\nNot saved: some of its address files could not be read. Reload when they can be.",
+                 dlg::BoxType::Error, {dlg::Button::Ok});
+    return false;
+  }
   if (!plat::fs::DirExists(g.Path)) plat::fs::MakeDirs(g.Path);
 
+  std::vector<plat::fs::DirEntry> files;
+  if (!ListForSave(book, g, files)) return false;
   bool changed = false;
-  for (const auto& e : AddressFiles(g))
-    if (e.mtimeNs > g.FileAge) changed = true;
+  for (const auto& e : files)
+    if (FileChanged(g, e)) changed = true;
   if (changed) {
-    const dlg::Button b = book.Message(node->Caption + "\r\nGroup is modified by Q7\r\nAre you reload?",
-                                       dlg::BoxType::Warning,
-                                       {dlg::Button::Yes, dlg::Button::Cancel, dlg::Button::Ignore});
+    const std::string question = node->Caption + "\r\nGroup is modified by Q7\r\nAre you reload?";
+    dlg::Button b;
+    if (book.OutsideChangeAnswer) {
+      b = *book.OutsideChangeAnswer;
+      if (b == dlg::Button::Yes)
+        book.Message(question + "\r\n(Yes: the changes made by another program are merged.)", dlg::BoxType::Information,
+                     {dlg::Button::Ok});
+    } else {
+      b = book.Message(question, dlg::BoxType::Warning, {dlg::Button::Yes, dlg::Button::Cancel, dlg::Button::Ignore});
+    }
     if (b == dlg::Button::Yes) {
       LoadGroup(book, node);
-    } else if (b != dlg::Button::Ignore) {
+      if (g.Incomplete) return false;  // told by the load
+    } else if (b == dlg::Button::Ignore) {
+      // The user chose to overwrite these versions: they are what is expected.
+      for (const auto& e : files) {
+        bool known = false;
+        for (auto& f : g.Files)
+          if (f.name == e.name) {
+            f.stamp = plat::fs::StampOf(e);
+            known = true;
+          }
+        if (!known) g.Files.push_back({e.name, plat::fs::StampOf(e)});
+      }
+    } else {
       return false;
     }
+  }
+
+  // One writer of this program per book at a time; the mail client takes no
+  // such lock, which the comparison after each exchange covers.
+  plat::FolderLock lock;
+  const std::string lockDir = plat::fs::ToDiskPath(book.Root.empty() ? g.Path : book.Root);
+  if (lock.Acquire(lockDir, book.LockWaitMs) == plat::FolderLock::Result::Busy) {
+    book.Message(book.Root + "\r\nThe address book is being saved by another window or command. Try again.",
+                 dlg::BoxType::Error, {dlg::Button::Ok});
+    return false;
   }
 
   bool ok = true;
@@ -116,21 +442,48 @@ bool SaveGroup(TAllList& book, TreeNode* node) {
     }
   }
 
-  const auto files = AddressFiles(g);
-  if (files.empty()) {
-    ok = SaveGroupFile(book, g, g.Path + ZenToHan(node->Caption) + ".bab", false) && ok;
-  } else {
-    const std::string first = files.front().name;
-    ok = SaveGroupFile(book, g, g.Path + first, false) && ok;
-    for (std::size_t i = 1; i < files.size(); ++i) {
-      if (files[i].name == first || files[i].size == 0) continue;
-      ok = SaveGroupFile(book, g, g.Path + files[i].name, true) && ok;
+  GroupWriter writer(book, g);
+  bool merged = true;
+  std::string first;
+  for (int round = 0; round < kMaxRounds && merged && ok; ++round) {
+    merged = false;
+    if (!ListForSave(book, g, files)) {
+      ok = false;
+      break;
+    }
+    first = files.empty() ? ZenToHan(node->Caption) + ".bab" : files.front().name;
+    const Put p = writer.Write(writer.Job(first), false);
+    // The other files are emptied only once all cards stand in the first.
+    if (p == Put::Failed) {
+      ok = false;
+      break;
+    }
+    merged = p == Put::Merged;
+    for (const auto& e : files) {
+      if (e.name == first || e.size == 0) continue;
+      const Put q = writer.Write(writer.Job(e.name), true);
+      if (q == Put::Failed) {
+        ok = false;
+        break;
+      }
+      if (q == Put::Merged) merged = true;
     }
   }
+  // Still written to after the last round: what that round merged goes
+  // into a file of its own rather than a fourth race for the first one.
+  if (ok && merged) ok = writer.WriteBeside(first);
+  writer.Finish(ok);
   if (ok) {
     g.Modified = false;
-    g.FileNames.clear();
-    for (const auto& e : AddressFiles(g)) g.FileNames.push_back(e.name);
+    std::sort(writer.written.begin(), writer.written.end());
+    writer.written.erase(std::unique(writer.written.begin(), writer.written.end()), writer.written.end());
+    g.Blocks = std::move(writer.written);
+    // Files gone since are forgotten; those left are as we left them.
+    std::vector<TGrpList::FileState> now;
+    for (const auto& e : plat::fs::List(g.Path, "*.bab", plat::fs::Kind::Files)) {
+      if (const TGrpList::FileState* f = g.FindFile(e.name)) now.push_back(*f);
+    }
+    g.Files = std::move(now);
     // Temporary files a killed save left behind are of no use now.
     plat::AtomicFile::RemoveLeftovers(plat::fs::ToDiskPath(g.Path));
   }

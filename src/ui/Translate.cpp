@@ -34,6 +34,21 @@ const std::vector<Template> kTemplates = {
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nFile open error")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nFile create error")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nCan not delete old file.")},
+    // Save errors with the system's reason as a third line, and the save's
+    // refusals.
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nFile create error\n%2")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nCan not delete old file.\n%2")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nFolder read error")},
+    {ctx::kMessage,
+     QT_TRANSLATE_NOOP("Message", "%1\nAn address file whose name is neither UTF-8 nor Shift-JIS is in the way")},
+    {ctx::kMessage,
+     QT_TRANSLATE_NOOP("Message",
+                       "%1\nNot saved: some of its address files could not be read. Reload when they can be.")},
+    {ctx::kMessage,
+     QT_TRANSLATE_NOOP("Message", "%1\nThe address book is being saved by another window or command. Try again.")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message",
+                                      "%1\nGroup is modified by Q7\nAre you reload?\n(Yes: the changes made by "
+                                      "another program are merged.)")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nGroup is modified by Q7\nAre you reload?")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nNo vCard (BEGIN:VCARD) in this file.")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Group[%1] is can not convert")},

@@ -328,7 +328,7 @@ struct RecordingHost : mainwin::MainHost {
 };
 }  // namespace
 
-TEST_F(MainLogic, ReloadBringsBackADeletedCardAndAddsNewFolders) {
+TEST_F(MainLogic, ReloadKeepsADeletedCardDeletedAndAddsNewFolders) {
   StartStandard();
   RecordingHost host;
   host.m = main.get();
@@ -341,13 +341,15 @@ TEST_F(MainLogic, ReloadBringsBackADeletedCardAndAddsNewFolders) {
   EXPECT_EQ(host.waits, 1);
   EXPECT_FALSE(host.visibleAtWait);
   EXPECT_TRUE(main->TblVisible);
-  // c@x is back; the new group's node starts unchecked (only start-up
-  // reads the group state), so n@x is loaded but not shown.
-  EXPECT_EQ(Column(1), (Strings{"a@x", "b@x", "c@x", "w1@x"}));
-  EXPECT_EQ(main->Total, "     5");
+  // The deleted c@x stays deleted: its block on disk is the one the load
+  // read, unchanged, so the merge does not take it again. The new group's
+  // node starts unchecked (only start-up reads the group state), so n@x is
+  // loaded but not shown.
+  EXPECT_EQ(Column(1), (Strings{"a@x", "b@x", "w1@x"}));
+  EXPECT_EQ(main->Total, "     4");
   EXPECT_EQ(NodeNamed("New")->ImageIndex, 0);
   EXPECT_EQ(View().EntryGroup.size(), 4u);
-  EXPECT_EQ(GroupAddrs("Friends"), (Strings{"a@x", "b@x", "c@x"}));  // c@x appended by the merge
+  EXPECT_EQ(GroupAddrs("Friends"), (Strings{"a@x", "b@x"}));
   main->EndBtnClick();
   EXPECT_EQ(host.closes, 1);
 }

@@ -156,7 +156,9 @@ TEST(CardMemory, CardsOfABookAndCopiesOutlastNothingTheyShouldNot) {
     removed = book->Remove(b);
     ASSERT_TRUE(removed);
     EXPECT_EQ(book->Count(), 1u);
-    // Loading again merges every card into the one the book has.
+    // Loading again with no block known (as if every file were new) merges
+    // every card into the one the book has.
+    for (const auto& g : book->Groups()) g->Blocks.clear();
     LoadTree(*book);
     EXPECT_EQ(book->Count(), 2u);
     EXPECT_EQ(GetValue(book->At(0)->N, ""), "Doe;John;;Jr");

@@ -94,46 +94,56 @@ struct StepCase {
   Op op;
   const char* pathEnd;  // the step's file ends so
   int err;
-  const char* box;      // "%s" stands for the group folder
+  const char* box;      // "%s" stands for the group folder; the reason follows
+  int modes;            // 1: with exchange, 2: where the file system has none, 3: both
 };
 
 }  // namespace
 
 TEST(SaveSafety, AFailureAtEveryStepKeepsBothFilesAndTheGroupModified) {
   const StepCase cases[] = {
-      {"create", Op::Create, ".q7tmp", EACCES, "a.bab\r\nFile create error"},
-      {"write", Op::Write, ".q7tmp", ENOSPC, "%sa.bab\r\nFile create error"},
-      {"flush", Op::Flush, ".q7tmp", EIO, "%sa.bab\r\nFile create error"},
-      {"link", Op::Link, ".q7tmp", EIO, "a.bab\r\nCan not delete old file."},
-      {"rename", Op::Rename, "/a.bab", EIO, "a.bab\r\nFile create error"},
-      {"rename of the backup", Op::Rename, "/a.bak", EIO, "a.bab\r\nCan not delete old file."},
+      {"create", Op::Create, ".q7tmp", EACCES, "a.bab\r\nFile create error", 3},
+      {"write", Op::Write, ".q7tmp", ENOSPC, "%sa.bab\r\nFile create error", 3},
+      {"flush", Op::Flush, ".q7tmp", EIO, "%sa.bab\r\nFile create error", 3},
+      {"exchange", Op::Exchange, "/a.bab", EIO, "a.bab\r\nFile create error", 1},
+      {"link", Op::Link, ".q7tmp", EIO, "a.bab\r\nCan not delete old file.", 2},
+      {"rename", Op::Rename, "/a.bab", EIO, "a.bab\r\nFile create error", 2},
+      {"rename of the backup", Op::Rename, "/a.bak", EIO, "a.bab\r\nCan not delete old file.", 3},
   };
-  for (const StepCase& k : cases) {
-    SCOPED_TRACE(k.name);
-    TempDir dir;
-    GroupOnDisk d(dir.path());
-    d.Load();
-    std::string box = k.box;
-    if (const auto p = box.find("%s"); p != std::string::npos) box.replace(p, 2, d.g);
-    {
-      HookGuard hook([&](Op op, std::string_view path) { return op == k.op && EndsWith(path, k.pathEnd) ? k.err : 0; });
-      EXPECT_FALSE(SaveGroup(d.book, d.node));
-      ASSERT_EQ(d.dialogs.boxes.size(), 1u);
-      EXPECT_EQ(d.dialogs.boxes[0].text, box);
-      EXPECT_EQ(d.dialogs.boxes[0].type, dlg::BoxType::Error);
-      d.ExpectUntouched("after the first save");
-      // Trying again fails the same way: nothing was half done.
-      EXPECT_FALSE(SaveGroup(d.book, d.node));
-      ASSERT_EQ(d.dialogs.boxes.size(), 2u);
-      EXPECT_EQ(d.dialogs.boxes[1].text, box);
-      d.ExpectUntouched("after the second save");
+  for (const int mode : {1, 2}) {
+    for (const StepCase& k : cases) {
+      if (!(k.modes & mode)) continue;
+      SCOPED_TRACE(std::string(k.name) + (mode == 1 ? " (exchange)" : " (no exchange)"));
+      TempDir dir;
+      GroupOnDisk d(dir.path());
+      d.Load();
+      std::string box = std::string(k.box) + "\r\n" + plat::fs::ErrorText(k.err);
+      if (const auto p = box.find("%s"); p != std::string::npos) box.replace(p, 2, d.g);
+      auto noExchange = [mode](Op op) { return mode == 2 && op == Op::Exchange ? EINVAL : 0; };
+      {
+        HookGuard hook([&](Op op, std::string_view path) {
+          if (op == k.op && EndsWith(path, k.pathEnd)) return k.err;
+          return noExchange(op);
+        });
+        EXPECT_FALSE(SaveGroup(d.book, d.node));
+        ASSERT_EQ(d.dialogs.boxes.size(), 1u);
+        EXPECT_EQ(d.dialogs.boxes[0].text, box);
+        EXPECT_EQ(d.dialogs.boxes[0].type, dlg::BoxType::Error);
+        d.ExpectUntouched("after the first save");
+        // Trying again fails the same way: nothing was half done.
+        EXPECT_FALSE(SaveGroup(d.book, d.node));
+        ASSERT_EQ(d.dialogs.boxes.size(), 2u);
+        EXPECT_EQ(d.dialogs.boxes[1].text, box);
+        d.ExpectUntouched("after the second save");
+      }
+      // Once the fault is gone the save goes through and asks nothing.
+      HookGuard hook([&](Op op, std::string_view) { return noExchange(op); });
+      EXPECT_TRUE(SaveGroup(d.book, d.node));
+      EXPECT_EQ(d.dialogs.boxes.size(), 2u);
+      EXPECT_EQ(ReadBytes(d.g + "a.bab"), d.NewContent());
+      EXPECT_EQ(ReadBytes(d.g + "a.bak"), d.oldBab);
+      EXPECT_FALSE(d.node->Group->Modified);
     }
-    // Once the fault is gone the save goes through and asks nothing.
-    EXPECT_TRUE(SaveGroup(d.book, d.node));
-    EXPECT_EQ(d.dialogs.boxes.size(), 2u);
-    EXPECT_EQ(ReadBytes(d.g + "a.bab"), d.NewContent());
-    EXPECT_EQ(ReadBytes(d.g + "a.bak"), d.oldBab);
-    EXPECT_FALSE(d.node->Group->Modified);
   }
 }
 
@@ -144,7 +154,9 @@ TEST(SaveSafety, BackupIsCopiedWhereLinksAreRefused) {
     GroupOnDisk d(dir.path());
     d.Load();
     int links = 0;
+    // Where the file system cannot exchange two files, the backup is a link.
     HookGuard hook([&](Op op, std::string_view) {
+      if (op == Op::Exchange) return EINVAL;
       if (op != Op::Link) return 0;
       ++links;
       return links == 1 ? EXDEV : (copyFails ? ENOSPC : 0);
@@ -152,7 +164,7 @@ TEST(SaveSafety, BackupIsCopiedWhereLinksAreRefused) {
     if (copyFails) {
       EXPECT_FALSE(SaveGroup(d.book, d.node));
       ASSERT_EQ(d.dialogs.boxes.size(), 1u);
-      EXPECT_EQ(d.dialogs.boxes[0].text, "a.bab\r\nCan not delete old file.");
+      EXPECT_EQ(d.dialogs.boxes[0].text, "a.bab\r\nCan not delete old file.\r\n" + plat::fs::ErrorText(ENOSPC));
       d.ExpectUntouched("after the failed copy");
     } else {
       EXPECT_TRUE(SaveGroup(d.book, d.node));
@@ -282,7 +294,7 @@ TEST(SaveSafety, FullDiskKeepsEveryCardAndNeverReportsSuccess) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     EXPECT_FALSE(SaveGroup(d.book, d.node));
     ASSERT_EQ(d.dialogs.boxes.size(), static_cast<std::size_t>(attempt + 1));
-    EXPECT_EQ(d.dialogs.boxes.back().text, d.g + "a.bab\r\nFile create error");
+    EXPECT_EQ(d.dialogs.boxes.back().text, d.g + "a.bab\r\nFile create error\r\n" + plat::fs::ErrorText(ENOSPC));
     d.ExpectUntouched(attempt ? "second save" : "first save");
   }
   // Even a file of the old size no longer fits: the command-line save of
@@ -321,7 +333,8 @@ TEST(SaveSafety, ReadOnlyFolderKeepsEveryCardAndNeverReportsSuccess) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     EXPECT_FALSE(SaveGroup(d.book, d.node));
     ASSERT_EQ(d.dialogs.boxes.size(), static_cast<std::size_t>(attempt + 1));
-    EXPECT_EQ(d.dialogs.boxes.back().text, "a.bab\r\nFile create error");
+    const int why = disk.Mounted() || injected ? EROFS : EACCES;
+    EXPECT_EQ(d.dialogs.boxes.back().text, "a.bab\r\nFile create error\r\n" + plat::fs::ErrorText(why));
     d.ExpectUntouched(attempt ? "second save" : "first save");
   }
   if (!injected) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/FileSystem.h"
@@ -155,7 +156,7 @@ TEST(Save, BackupFailureLeavesFileAndGroupModified) {
   std::filesystem::create_directory(g + "a.bak");  // a backup that cannot be deleted
   EXPECT_FALSE(SaveGroup(b.book, n));
   ASSERT_EQ(b.dialogs.boxes.size(), 1u);
-  EXPECT_EQ(b.dialogs.boxes[0].text, "a.bab\r\nCan not delete old file.");
+  EXPECT_EQ(b.dialogs.boxes[0].text, "a.bab\r\nCan not delete old file.\r\n" + plat::fs::ErrorText(EISDIR));
   EXPECT_EQ(b.dialogs.boxes[0].type, dlg::BoxType::Error);
   EXPECT_TRUE(n->Group->Modified);
   EXPECT_EQ(ReadBytes(g + "a.bab"), Card("a@x", "A"));  // untouched
@@ -197,7 +198,7 @@ TEST(Save, FileCreateErrorLeavesTheOldFileInPlace) {
   }
   EXPECT_FALSE(ok);
   ASSERT_EQ(b.dialogs.boxes.size(), 1u);
-  EXPECT_EQ(b.dialogs.boxes[0].text, "a.bab\r\nFile create error");
+  EXPECT_EQ(b.dialogs.boxes[0].text, "a.bab\r\nFile create error\r\n" + plat::fs::ErrorText(EMFILE));
   // Nothing was moved away before the new file existed.
   EXPECT_EQ(ReadBytes(g + "a.bab"), Card("a@x", "A"));
   EXPECT_FALSE(Exists(g + "a.bak"));
@@ -209,7 +210,7 @@ TEST(Save, FileCreateErrorLeavesTheOldFileInPlace) {
   fresh->Group->Modified = true;
   EXPECT_FALSE(SaveGroup(b.book, fresh));
   EXPECT_TRUE(fresh->Group->Modified);
-  EXPECT_EQ(b.dialogs.boxes.back().text, "New.bab\r\nFile create error");
+  EXPECT_EQ(b.dialogs.boxes.back().text, "New.bab\r\nFile create error\r\n" + plat::fs::ErrorText(EISDIR));
 }
 
 TEST(Save, ZenToHanTable) {
