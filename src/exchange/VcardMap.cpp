@@ -315,10 +315,16 @@ struct Writer {
   VcardVersion version;
   std::string line, utf8;
 
-  // "NAME;TYPE=A,B;K=V" from the book's parameter text.
-  void Head(std::string_view name, std::string_view params, std::string_view extraType = {}) {
+  // "NAME;TYPE=A,B;K=V" from the book's parameter text. The values of a
+  // line go out as UTF-8 (Text), so a CHARSET= the book kept from the line's
+  // source no longer names their bytes: a reader would take UTF-8 for, say,
+  // Shift_JIS. It goes, or says UTF-8 in 2.1, the version that has it. Only
+  // a line whose value is written as it is (binary) keeps its CHARSET.
+  void Head(std::string_view name, std::string_view params, std::string_view extraType = {},
+            bool utf8Values = true) {
     line.assign(name);
     std::string types(extraType), others;
+    bool charset = false;
     std::size_t start = 0;
     while (start < params.size()) {
       std::size_t semi = params.find(';', start);
@@ -326,7 +332,12 @@ struct Writer {
       const std::string_view p = sjis::Trim(params.substr(start, semi - start));
       start = semi + 1;
       if (p.empty()) continue;
-      if (p.find('=') != std::string_view::npos) {
+      if (const std::size_t eq = p.find('='); eq != std::string_view::npos) {
+        if (utf8Values && sjis::EqualsIgnoreCase(sjis::Trim(p.substr(0, eq)), "CHARSET")) {
+          if (version == VcardVersion::V21 && !charset) others += ";CHARSET=UTF-8";
+          charset = true;
+          continue;
+        }
         others += ';';
         others.append(p);
       } else if (p != "PREF" && !HasType(types, p)) {
@@ -427,8 +438,9 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
   w.List(c.BDay, "BDAY");
   for (const store::TOtherRec& o : c.Other) {
     if (o.Name.empty() || o.Name == "VERSION" || o.Name == "BEGIN" || o.Name == "END") continue;
-    w.Head(o.Name, o.Params);
-    if (o.Params.find("ENCODING=B") != std::string::npos) {
+    const bool binary = o.Params.find("ENCODING=B") != std::string::npos;
+    w.Head(o.Name, o.Params, {}, !binary);
+    if (binary) {
       w.line.append(o.Values.Join(";"));  // base64 needs no escapes
     } else {
       w.Values(o.Values, ';');

@@ -69,20 +69,21 @@ void SplitCsvLine(std::string_view line, std::vector<std::string>& fields) {
   for (;;) {
     rest = sjis::Trim(rest);
     if (rest.empty() && last) break;
+    // Spaces inside quotes are the cell's text; only those outside them go.
     ReadQuotedView(rest, field);
     rest = sjis::TrimLeft(rest);
     const std::size_t comma = rest.find(',');
     if (comma == std::string_view::npos) {
-      field.append(rest);
+      field.append(sjis::TrimRight(rest));
       rest = {};
       last = true;
     } else {
-      field.append(rest.substr(0, comma));
+      field.append(sjis::TrimRight(rest.substr(0, comma)));
       rest.remove_prefix(comma + 1);
       last = false;
     }
     if (count == fields.size()) fields.emplace_back();
-    fields[count++].assign(sjis::Trim(field));
+    fields[count++].assign(field);
   }
   fields.resize(count);
 }

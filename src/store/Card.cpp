@@ -9,6 +9,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 
 #include <sys/mman.h>
 
@@ -465,23 +466,82 @@ void SplitAdr(TvAdrCard& list, TCardRec entry) {
   list.push_back(std::move(entry));
 }
 
-void MergeList(TvCard& dest, TvCard& source) {
-  for (auto& e : source) {
-    if (e.Values.AllEmpty()) continue;
-    if (!GetValue(dest, e.Params).empty()) continue;
-    dest.push_back(std::move(e));
+namespace {
+
+// An entry's values as the address file holds them: joined by ';', an ADR
+// entry with its missing values written empty. Two entries whose lines read
+// the same are the same entry, however their values are split in memory (an
+// imported ORG of two values reads back from the file as one).
+void LineText(const TValues& v, bool adr, std::string& out) {
+  out = v.Join(";");
+  if (adr)
+    for (std::size_t k = v.size(); k < kAdrCount; ++k) out.push_back(';');
+}
+
+std::string_view NameOf(const TCardRec&) noexcept { return {}; }
+std::string_view NameOf(const TOtherRec& e) noexcept { return e.Name; }
+
+template <class Rec>
+bool SameEntry(const Rec& a, const Rec& b, bool adr) {
+  if (NameOf(a) != NameOf(b) || !sjis::EqualsIgnoreCase(a.Params, b.Params)) return false;
+  if (a.Values == b.Values) return true;
+  std::string ta, tb;
+  LineText(a.Values, adr, ta);
+  LineText(b.Values, adr, tb);
+  return ta == tb;
+}
+
+// Name, parameters and line text, each after its length, so that no two
+// different entries give the same key.
+template <class Rec>
+std::string EntryKey(const Rec& e, bool adr) {
+  std::string text;
+  LineText(e.Values, adr, text);
+  const std::string params = sjis::Upper(e.Params);
+  const std::string_view name = NameOf(e);
+  std::string key;
+  key.reserve(name.size() + params.size() + text.size() + 24);
+  for (std::string_view part : {name, std::string_view(params), std::string_view(text)}) {
+    key += std::to_string(part.size());
+    key.push_back(':');
+    key.append(part);
+  }
+  return key;
+}
+
+// Every entry of source that dest does not hold yet goes to dest, after its
+// own entries: a second copy of a card loses none of its values to the
+// first. A plain scan while the lists are short; a set of the entries when
+// a card has many, so that merging a card into itself (every ReLoad) stays
+// linear in its size.
+template <class Rec>
+void MergeEntries(std::pmr::vector<Rec>& dest, std::pmr::vector<Rec>& source, bool adr) {
+  constexpr std::size_t kScanLimit = 256;
+  if ((dest.size() + source.size()) * source.size() <= kScanLimit) {
+    for (auto& e : source) {
+      if (e.Values.AllEmpty()) continue;
+      if (std::none_of(dest.begin(), dest.end(), [&](const Rec& d) { return SameEntry(d, e, adr); }))
+        dest.push_back(std::move(e));
+    }
+  } else {
+    std::unordered_set<std::string> held;
+    held.reserve(dest.size() + source.size());
+    for (const auto& d : dest) held.insert(EntryKey(d, adr));
+    for (auto& e : source) {
+      if (e.Values.AllEmpty()) continue;
+      if (held.insert(EntryKey(e, adr)).second) dest.push_back(std::move(e));
+    }
   }
   source.clear();
 }
 
-void MergeList(TvOther& dest, TvOther& source) {
-  for (auto& e : source) {
-    if (e.Values.AllEmpty()) continue;
-    if (!GetOtherValue(dest, e.Name, e.Params).empty()) continue;
-    dest.push_back(std::move(e));
-  }
-  source.clear();
-}
+}  // namespace
+
+void MergeList(TvCard& dest, TvCard& source) { MergeEntries(dest, source, false); }
+
+void MergeList(TvAdrCard& dest, TvAdrCard& source) { MergeEntries<TCardRec>(dest, source, true); }
+
+void MergeList(TvOther& dest, TvOther& source) { MergeEntries(dest, source, false); }
 
 void MergeCard(TAddrRec& dest, CardPtr source) {
   if (!source) return;
@@ -495,6 +555,9 @@ void MergeCard(TAddrRec& dest, CardPtr source) {
   MergeList(dest.Tel, source->Tel);
   MergeList(dest.BDay, source->BDay);
   MergeList(dest.Other, source->Other);
+  // A single value: the first copy's stays; the second fills it only when
+  // the first has none.
+  if (dest.NickName.empty()) dest.NickName = std::move(source->NickName);
   FreeCard(source);
 }
 

@@ -222,9 +222,17 @@ void SplitValues(TvCard& list, TCardRec entry);
 void SplitValuesText(TValues& out, std::string_view text);
 void SplitAdrText(TValues& out, std::string_view text);
 void SplitAdr(TvAdrCard& list, TCardRec entry);
+// Merging two copies of one card: every entry of source that dest lacks is
+// appended to dest (a second TEL;WORK with another number too); an entry
+// dest holds already (same name and parameters, the same line text) is not
+// repeated, nor one whose values are all empty. Source's lists end empty.
 void MergeList(TvCard& dest, TvCard& source);
+void MergeList(TvAdrCard& dest, TvAdrCard& source);
 void MergeList(TvOther& dest, TvOther& source);
+// MergeList on every list; dest keeps its PrefEmail and its NickName (which
+// source's fills only when dest has none).
 void MergeCard(TAddrRec& dest, CardPtr source);
+// Copies the entries of a kind (parameters, and name for Other) dest lacks.
 void CopyMissing(TvCard& dest, const TvCard& source);
 void CopyMissing(TvOther& dest, const TvOther& source);
 bool IsExtProp(std::string_view name) noexcept;

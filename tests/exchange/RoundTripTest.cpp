@@ -90,6 +90,102 @@ TEST_F(RoundTrip, VcardBringsBackEveryCardAndItsGroups) {
   }
 }
 
+// 300 generated cards of the kinds of text that need escaping, folding and
+// conversion: Japanese names (trail bytes '\\' and '|' among them), notes
+// with CR LF, commas, quotes, semicolons, backslashes and leading spaces,
+// kept lines of other properties with a CHARSET label. Not kept by vCard:
+// that label itself (the values come back as the CP932 they were), spaces
+// around a telephone number or address, and parameters of N, NOTE and BDAY.
+TEST_F(RoundTrip, GeneratedCardsComeBackValueForValue) {
+  const std::vector<std::string> family = {
+      "\x8e\x52\x93\x63",              // 山田
+      "\x8d\xb2\x93\xa1",              // 佐藤
+      "\x94\x5c\x93\x6f",              // 能登 (能 ends with '\\')
+      "\x95\x5c",                      // 表 (ends with '\\')
+      "O'Neil, \"Jr.\"; \\ Esq",       // ASCII marks
+  };
+  const std::vector<std::string> given = {
+      "\x89\xd4\x8e\x71",              // 花子
+      "\x83\x5c\x83\x89",              // ソラ (ソ ends with '\\')
+      "\x83\x7c\x83\x7c",              // ポポ (ポ ends with '|')
+      "  \x91\xbe\x98\x59",            // two spaces, 太郎
+  };
+  const std::string line1 = "\x88\xea\x8d\x73\x96\xda";  // 一行目
+  const std::string line2 = "\x93\xf1\x8d\x73\x96\xda";  // 二行目
+  const std::string kaisha = "\x8a\x94\x8e\xae\x89\xef\x8e\xd0";  // 株式会社
+  const std::string hyo = "\x95\x5c";                             // 表
+  constexpr int kCards = 300;
+  std::string bab;
+  for (int i = 0; i < kCards; ++i) {
+    const std::string n = std::to_string(i);
+    store::TAddrRec c;
+    c.PrefEmail = "gen" + n + "@example.jp";
+    if (i % 4 == 0) c.Email.push_back(store::TCardRec{"HOME", {"home" + n + "@example.jp"}});
+    const std::string& fam = family[i % family.size()];
+    const std::string& giv = given[(i / family.size()) % given.size()];
+    c.FN.push_back(store::TCardRec{"", {(i % 9 == 0 ? "   " : "") + fam + " " + giv}});
+    c.N.push_back(store::TCardRec{"", {fam, giv}});
+    std::string note = line1 + "\r\n" + line2 + ", with; marks \\ and \"quotes\" " + n;
+    if (i % 3 == 0) note = "  " + note + "\r\n  indented " + hyo;
+    if (i % 5 == 0) note += "\r\n\r\n,;\\\\n\"\"";
+    if (i % 7 != 6) c.Note.push_back(store::TCardRec{"", {note}});
+    c.Tel.push_back(store::TCardRec{"WORK", {"03-1234-" + n}});
+    if (i % 2) c.Tel.push_back(store::TCardRec{"HOME;FAX", {"045-000-" + n}});
+    if (i % 6 == 1)
+      c.Adr.push_back(store::TCardRec{
+          "HOME", {"100-0005", "\x93\xfa\x96\x7b", "\x93\x8c\x8b\x9e\x93\x73", "\x90\xe7\x91\xe3\x93\x63\x8b\xe6",
+                   "1-1, \\ " + n, "", ""}});  // 日本, 東京都, 千代田区
+    if (i % 8 == 0) c.NickName = "\x82\xcd\x82\xc8" + n;  // はな
+    if (i % 10 == 0) c.URL.push_back(store::TCardRec{"", {"https://example.jp/?a=1,b=2;c=" + n}});
+    store::TOtherRec org;
+    org.Name = "ORG";
+    org.Values.push_back(kaisha + " " + n);
+    c.Other.push_back(org);
+    store::TOtherRec foo;
+    foo.Name = "X-FOO";
+    foo.Params = i % 2 ? "CHARSET=SHIFT_JIS" : "CHARSET=X-SJIS";
+    foo.Values.push_back(hyo + giv + ", " + n);
+    c.Other.push_back(foo);
+    bab += store::CardToBytes(c);
+  }
+  testsupport::WriteBytes(dir / "gen/Top/Gen/gen.bab", bab);
+  store::TAllList gen;
+  importtest::LoadBook(gen, dir / "gen/", d);
+  store::CheckAll(gen, true);
+  ASSERT_EQ(gen.Count(), static_cast<std::size_t>(kCards));
+  const auto cards = exch::CardsToExport(gen, false);
+  for (exch::VcardVersion v : {exch::VcardVersion::V30, exch::VcardVersion::V40}) {
+    SCOPED_TRACE(v == exch::VcardVersion::V30 ? "3.0" : "4.0");
+    const std::string file =
+        Export([&](plat::TextWriter& out) { exch::WriteVcardFile(gen, cards, v, out); }, "gen.vcf");
+    const std::string bytes = testsupport::ReadBytes(file);
+    EXPECT_EQ(bytes.find("CHARSET"), std::string::npos);
+    store::TAllList fresh;
+    Import(fresh, 7, file);
+    ASSERT_EQ(fresh.Count(), gen.Count());
+    for (const store::TAddrRec* want : gen.Cards()) {
+      SCOPED_TRACE(want->PrefEmail);
+      const store::TAddrRec* got = Find(fresh, want->PrefEmail);
+      ASSERT_TRUE(got);
+      EXPECT_EQ(got->Email, want->Email);
+      EXPECT_EQ(got->FN, want->FN);
+      EXPECT_EQ(got->N, want->N);
+      EXPECT_EQ(got->Note, want->Note);
+      EXPECT_EQ(got->NickName, want->NickName);
+      EXPECT_EQ(got->Tel, want->Tel);
+      EXPECT_EQ(got->Adr, want->Adr);
+      EXPECT_EQ(got->URL, want->URL);
+      ASSERT_EQ(got->Other.size(), want->Other.size());
+      for (std::size_t k = 0; k < want->Other.size(); ++k) {
+        EXPECT_EQ(got->Other[k].Name, want->Other[k].Name);
+        EXPECT_EQ(got->Other[k].Values, want->Other[k].Values);
+        EXPECT_EQ(got->Other[k].Params, "");
+      }
+    }
+    std::filesystem::remove_all(dir / "fresh");
+  }
+}
+
 TEST_F(RoundTrip, CsvBringsBackTheFieldsOfItsColumns) {
   for (exch::CsvEncoding e : {exch::CsvEncoding::Cp932, exch::CsvEncoding::Utf8}) {
     SCOPED_TRACE(e == exch::CsvEncoding::Utf8 ? "utf-8" : "cp932");

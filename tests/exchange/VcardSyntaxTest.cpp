@@ -8,6 +8,7 @@
 #include "exchange/ExchangeTestSupport.h"
 #include "exchange/VcardMap.h"
 #include "exchange/VcardSyntax.h"
+#include "platform/Sjis.h"
 #include "store/Save.h"
 
 namespace {
@@ -204,6 +205,71 @@ TEST_F(BadInput, BinaryGarbageNeverCrashes) {
   for (const store::TAddrRec* c : again.Cards()) after.push_back(c->PrefEmail);
   EXPECT_GT(before.size(), 2u);
   EXPECT_EQ(after, before);
+}
+
+}  // namespace
+
+namespace {
+
+// The export writes every text value as UTF-8, whatever CHARSET= the book
+// kept on the line: the label goes (3.0, 4.0) or says UTF-8 (2.1), so the
+// import reads the same CP932 bytes back. A binary value keeps its label.
+TEST(VcardCharset, ExportedValuesComeBackByteForByteUnderAnyCharsetLabel) {
+  const std::string hyo = "\x95\x5c";               // 表 (trail byte '\\')
+  const std::string yamada = "\x8e\x52\x93\x63";    // 山田
+  const std::string tokyo = "\x93\x8c\x8b\x9e";     // 東京
+  store::TAddrRec c;
+  c.PrefEmail = "cs@example.jp";
+  c.FN.push_back(store::TCardRec{"CHARSET=SHIFT_JIS", {yamada}});
+  c.Tel.push_back(store::TCardRec{"WORK;charset=Shift_JIS", {"03-1111"}});
+  // No line break: the 2.1 writer, which no export offers, writes none.
+  c.Note.push_back(store::TCardRec{"CHARSET=SJIS", {hyo + " " + tokyo}});
+  c.Adr.push_back(store::TCardRec{"HOME; Charset = cp932", {"100-0005", "", tokyo, "", "", "", ""}});
+  c.URL.push_back(store::TCardRec{"CHARSET=UTF-8", {"https://example.jp/"}});
+  store::TOtherRec foo;
+  foo.Name = "X-FOO";
+  foo.Params = "CHARSET=SHIFT_JIS";
+  foo.Values.push_back(hyo + yamada);
+  c.Other.push_back(foo);
+  store::TOtherRec iso = foo;
+  iso.Name = "X-BAR";
+  iso.Params = "CHARSET=ISO-2022-JP";
+  c.Other.push_back(iso);
+  store::TOtherRec photo;
+  photo.Name = "PHOTO";
+  photo.Params = "ENCODING=B;TYPE=JPEG;CHARSET=SHIFT_JIS";
+  photo.Values.push_back("QUJD");
+  c.Other.push_back(photo);
+  for (VcardVersion v : {VcardVersion::V21, VcardVersion::V30, VcardVersion::V40}) {
+    SCOPED_TRACE(static_cast<int>(v));
+    std::string out;
+    exch::AppendVcard(out, c, {}, v);
+    const std::size_t photoAt = out.find("PHOTO;");
+    ASSERT_NE(photoAt, std::string::npos);
+    const std::string text = out.substr(0, photoAt);
+    std::string upper = sjis::UpperPlain(text);
+    const std::size_t labels = v == VcardVersion::V21 ? 7u : 0u;  // every text line that had one
+    std::size_t n = 0;
+    for (std::size_t p = 0; (p = upper.find("CHARSET=", p)) != std::string::npos; ++p, ++n)
+      EXPECT_EQ(upper.compare(p, 14, "CHARSET=UTF-8:"), 0) << text;
+    EXPECT_EQ(n, labels) << text;
+    EXPECT_NE(out.find("CHARSET=SHIFT_JIS:QUJD"), std::string::npos) << out;
+
+    for (imp::Encoding fallback : {imp::Encoding::Auto, imp::Encoding::Cp932}) {
+      exch::VcardReader reader(out, fallback);
+      exch::VcardCard got;
+      ASSERT_TRUE(reader.Next(got));
+      const store::TAddrRec& g = *got.Card;
+      EXPECT_EQ(store::GetValue(g.FN, ""), yamada);
+      EXPECT_EQ(store::GetValue(g.Tel, "WORK"), "03-1111");
+      EXPECT_EQ(store::GetValue(g.Note, ""), hyo + " " + tokyo);
+      ASSERT_EQ(g.Adr.size(), 1u);
+      EXPECT_EQ(g.Adr[0].Values, c.Adr[0].Values);
+      EXPECT_EQ(store::GetValue(g.URL, ""), "https://example.jp/");
+      EXPECT_EQ(store::GetOtherValue(g.Other, "X-FOO", ""), hyo + yamada);
+      EXPECT_EQ(store::GetOtherValue(g.Other, "X-BAR", ""), hyo + yamada);
+    }
+  }
 }
 
 }  // namespace

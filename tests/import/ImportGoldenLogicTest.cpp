@@ -30,6 +30,7 @@ const GoldenCase kCases[] = {
     {"csv_any_utf8_nobom", "any CSV, UTF-8 without BOM, priority of rows, short lines"},
     {"csv_twice_combine0", "the same CSV twice, cards combined only with the same name"},
     {"csv_twice_combine1", "the same CSV twice, cards combined by address"},
+    {"csv_quoted_spaces", "spaces inside quotes kept, spaces around cells without quotes dropped"},
     {"v1_book", "version-1 book folder: nicknames, markers, '.' fields, a name needing cleaning"},
     {"edmax", "EdMax folder: sub-groups per name, a short last record"},
     {"almail", "AL-Mail32 address file with nested groups and every item form"},

@@ -45,7 +45,13 @@ TEST(ImportCsvSplit, LinesSplitAsTheRulesSay) {
       {" \t ", {}},
       {"a,b,", {"a", "b", ""}},
       {"\"word\"xy,z", {"wordxy", "z"}},
-      {"\" a \", b ", {"a", "b"}},
+      // Spaces inside quotes are the cell's text; around them and in a cell
+      // without quotes they go.
+      {"\" a \", b ", {" a ", "b"}},
+      {"\"  a b  \"", {"  a b  "}},
+      {"  a  b  ,\t\"\"  ,  \" \"  ", {"a  b", "", " "}},
+      {"\" x \" y z ,w", {" x y z", "w"}},
+      {"\"line\r\n\",\"\r\n\"", {"line\r\n", "\r\n"}},
       {"\"un,terminated", {"un,terminated"}},
       {",,", {"", "", ""}},
       {"\"x\"\"y\",\"\"", {"x\"y", ""}},

@@ -110,7 +110,7 @@ TEST(Card, SplitAdrToDisplayOrder) {
   }
 }
 
-TEST(Card, MergeCardKeepsDestinationKindsAndAddsMissing) {
+TEST(Card, MergeCardKeepsDestinationEntriesFirstAndAddsTheOthers) {
   CardPtr dst = NewCard();
   dst->PrefEmail = "a@x";
   dst->NickName = "keep";
@@ -126,8 +126,10 @@ TEST(Card, MergeCardKeepsDestinationKindsAndAddsMissing) {
   org.Values.push_back("Acme");
   src->Other.push_back(org);
   MergeCard(*dst, std::move(src));
-  ASSERT_EQ(dst->Tel.size(), 2u);
+  // The second WORK number is no longer dropped: it follows the first.
+  ASSERT_EQ(dst->Tel.size(), 3u);
   EXPECT_EQ(GetValue(dst->Tel, "WORK"), "111");
+  EXPECT_EQ(Vals(dst->Tel[1]), (std::vector<std::string>{"222"}));
   EXPECT_EQ(GetValue(dst->Tel, "HOME"), "333");
   EXPECT_EQ(dst->NickName, "keep");
   EXPECT_EQ(GetOtherValue(dst->Other, "ORG", ""), "Acme");
