@@ -131,16 +131,13 @@ int Recode(const std::vector<std::string>& files) {
   int status = 0;
   for (const auto& f : files) {
     if (store::ReadAddressFile(sink, f) != store::ReadResult::Ok) {
-      out.Close();  // keep stdout and stderr in file order
+      EndOutput(out);  // keep stdout and stderr in file order
       out.Attach(STDOUT_FILENO);
       std::fprintf(stderr, "%s\nFile open error\n", f.c_str());
       status = 1;
     }
   }
-  if (!out.Close()) {
-    std::fprintf(stderr, "q7addr-cli: write error on standard output\n");
-    return 1;
-  }
+  if (!EndOutput(out)) return 1;
   return status;
 }
 
