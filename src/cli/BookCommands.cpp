@@ -95,6 +95,11 @@ int Resave(store::TAllList& book) {
   int written = 0, failed = 0;
   for (store::TreeNode* n : nodes) {
     if (n->Level == 0) continue;
+    // Only a group with cards or address files is rewritten: saving one
+    // without either would create an empty address file in every folder of
+    // a ROOT that is no book. An empty address file counts (rewriting it
+    // leaves it empty, its copy as .bak).
+    if (n->Group->Count() == 0 && plat::fs::List(n->Group->Path, "*.bab", plat::fs::Kind::Files).empty()) continue;
     n->Group->Modified = true;
     if (store::SaveGroup(book, n))
       ++written;
@@ -131,16 +136,13 @@ int Recode(const std::vector<std::string>& files) {
   int status = 0;
   for (const auto& f : files) {
     if (store::ReadAddressFile(sink, f) != store::ReadResult::Ok) {
-      out.Close();  // keep stdout and stderr in file order
+      EndOutput(out);  // keep stdout and stderr in file order
       out.Attach(STDOUT_FILENO);
       std::fprintf(stderr, "%s\nFile open error\n", f.c_str());
       status = 1;
     }
   }
-  if (!out.Close()) {
-    std::fprintf(stderr, "q7addr-cli: write error on standard output\n");
-    return 1;
-  }
+  if (!EndOutput(out)) return 1;
   return status;
 }
 

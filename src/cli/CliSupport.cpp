@@ -1,7 +1,10 @@
 #include "cli/CliSupport.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -24,7 +27,8 @@ constexpr CommandHelp kCommands[] = {
     {"recode", "  recode FILE...   read address files and write their cards back to standard output\n"},
     {"tree", "  tree [--raw] ROOT  the group tree of the book folder ROOT\n"},
     {"cards", "  cards [--raw] ROOT  every card of the book: address, name, groups\n"},
-    {"resave", "  resave ROOT      write every group below the top level back\n"},
+    {"resave", "  resave ROOT      write back every group below the top level that holds cards\n"
+               "                   or address files\n"},
     {"search", "  search [--raw] ROOT TEXT [--tags=Addr,Name,...] [--without] [--case]\n"
                "                   the cards a search in all data finds, as cards prints them;\n"
                "                   tags are the settings keys Addr Name Nic Rem URL Key Zip Adr\n"
@@ -74,6 +78,11 @@ constexpr const char kUsageOptions[] =
     "written), 2 bad usage.\n";
 
 bool listingUtf8 = false;
+int outputError = 0;  // errno of the first failed write to standard output
+
+void NoteOutputError(int err) {
+  if (outputError == 0) outputError = err != 0 ? err : EIO;
+}
 
 }  // namespace
 
@@ -139,7 +148,34 @@ bool LoadBook(store::TAllList& book, const std::string& arg, dlg::Dialogs& d) {
   return true;
 }
 
-void Put(const std::string& s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+void Put(const std::string& s) {
+  if (outputError != 0 || s.empty()) return;  // the rest would be lost as well
+  if (std::fwrite(s.data(), 1, s.size(), stdout) != s.size()) NoteOutputError(errno);
+}
+
+bool EndOutput(plat::TextWriter& out) {
+  if (out.Close()) return true;
+  NoteOutputError(out.Error());
+  return false;
+}
+
+void GuardStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open() takes the lowest free number: fd, as the lower ones are open by now.
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null > fd) ::close(null);
+  }
+}
+
+int FinishOutput(int status) {
+  if (std::fflush(stdout) != 0) NoteOutputError(errno);
+  if (std::ferror(stdout)) NoteOutputError(EIO);  // a failure whose errno was not seen
+  if (std::fclose(stdout) != 0) NoteOutputError(errno);
+  if (outputError == 0) return status;
+  std::fprintf(stderr, "q7addr-cli: write error on standard output: %s\n", std::strerror(outputError));
+  return status == 0 ? 1 : status;
+}
 
 void PutListing(const std::string& s) { Put(listingUtf8 ? Cp932ToUtf8Lenient(s) : s); }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Dialogs.h"
+#include "platform/TextFile.h"
 #include "store/Book.h"
 
 namespace cli {
@@ -58,8 +59,22 @@ class ConsoleDialogs : public dlg::NullDialogs {
 // Loads the book in folder `arg` (a path as typed, UTF-8 on disk).
 bool LoadBook(store::TAllList& book, const std::string& arg, dlg::Dialogs& d);
 
+// Every write to standard output goes through Put or EndOutput, which keep
+// the first failure (a full disk, a closed stdout, a pipe whose reader left
+// while SIGPIPE is ignored) for main()'s exit path to report once.
 // Writes bytes to standard output as they are.
 void Put(const std::string& s);
+// Flushes a writer attached to standard output; false (the failure kept for
+// FinishOutput) when any of its writes failed. The writer is closed after.
+bool EndOutput(plat::TextWriter& out);
+// Called first in main(): a standard stream that is closed gets /dev/null
+// opened read-only, so that writing to it still fails (EBADF) and no file
+// the command opens can take its number.
+void GuardStandardStreams();
+// main()'s exit path: flushes and closes standard output. When any write to
+// it failed, one line with the reason goes to standard error and a status
+// of 0 becomes 1.
+int FinishOutput(int status);
 // Writes a line of a listing for people: in UTF-8 when SetListingUtf8 is on.
 void PutListing(const std::string& s);
 // The groups holding each card, in tree order, joined with ";" as `cards`

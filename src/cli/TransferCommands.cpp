@@ -241,10 +241,7 @@ int Export(const std::vector<std::string>& args, int combine) {
   plat::TextWriter out;
   out.Attach(STDOUT_FILENO);
   for (const std::string& line : job.Lines) out.WriteLine(line);
-  if (!out.Close()) {
-    std::fprintf(stderr, "q7addr-cli: write error on standard output\n");
-    return 1;
-  }
+  if (!EndOutput(out)) return 1;
   return 0;
 }
 
@@ -300,10 +297,7 @@ int ExportExchange(const std::vector<std::string>& args, int combine, bool vcard
     exch::WriteVcardFile(book, cards, version, out);
   else
     exch::WriteCsvFile(book, cards, enc, out);
-  if (!out.Close()) {
-    std::fprintf(stderr, "q7addr-cli: write error on standard output\n");
-    return 1;
-  }
+  if (!EndOutput(out)) return 1;
   std::fprintf(stderr, "%zu cards exported\n", cards.size());
   return 0;
 }

@@ -8,8 +8,9 @@
 
 using namespace cli;
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+namespace {
+
+int Run(std::vector<std::string> args) {
   int combine = 0;
   bool raw = false;
   while (!args.empty() && args.front().rfind("--", 0) == 0) {
@@ -74,4 +75,13 @@ int main(int argc, char** argv) {
   if (cmd == "tree") return Tree(book);
   if (cmd == "cards") return Cards(book);
   return Resave(book);
+}
+
+}  // namespace
+
+// A broken pipe ends the program by SIGPIPE, as with other tools; only when
+// SIGPIPE is ignored does the write fail (EPIPE) and FinishOutput report it.
+int main(int argc, char** argv) {
+  GuardStandardStreams();
+  return FinishOutput(Run(std::vector<std::string>(argv + 1, argv + argc)));
 }

@@ -132,6 +132,7 @@ bool TextWriter::Create(const std::string& diskPath, bool exclusive) {
   path_ = diskPath;
   owned_ = true;
   failed_ = false;
+  error_ = 0;
   buf_.clear();
   if (io::Fault(io::Op::Create, diskPath) != 0) return false;
   fd_ = ::open(diskPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC), 0666);
@@ -144,7 +145,13 @@ void TextWriter::Attach(int fd) {
   fd_ = fd;
   owned_ = false;
   failed_ = false;
+  error_ = 0;
   buf_.clear();
+}
+
+void TextWriter::Fail(int err) {
+  if (!failed_) error_ = err != 0 ? err : EIO;
+  failed_ = true;
 }
 
 void TextWriter::Write(std::string_view bytes) {
@@ -166,17 +173,17 @@ bool TextWriter::FlushBuffer() {
   std::size_t done = 0;
   while (done < buf_.size() && !failed_) {
     if (fd_ < 0) {
-      failed_ = true;
+      Fail(EBADF);
       break;
     }
-    if (io::Fault(io::Op::Write, path_) != 0) {
-      failed_ = true;
+    if (const int err = io::Fault(io::Op::Write, path_)) {
+      Fail(err);
       break;
     }
     const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      failed_ = true;
+      Fail(errno);
       break;
     }
     done += static_cast<std::size_t>(n);
@@ -188,18 +195,18 @@ bool TextWriter::FlushBuffer() {
 bool TextWriter::Sync() {
   FlushBuffer();
   if (failed_ || fd_ < 0) {
-    failed_ = true;
+    Fail(EBADF);
     return false;
   }
   if (!io::SyncEnabled()) return true;
-  if (io::Fault(io::Op::Flush, path_) != 0 || ::fsync(fd_) != 0) failed_ = true;
+  if (io::Fault(io::Op::Flush, path_) != 0 || ::fsync(fd_) != 0) Fail(errno);
   return !failed_;
 }
 
 bool TextWriter::Close() {
   FlushBuffer();
   if (fd_ >= 0 && owned_) {
-    if (::close(fd_) != 0) failed_ = true;
+    if (::close(fd_) != 0) Fail(errno);
   }
   fd_ = -1;
   return !failed_;

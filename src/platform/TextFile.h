@@ -75,13 +75,17 @@ class TextWriter {
   // Flushes and closes; false when any write or the close failed.
   bool Close();
   bool Failed() const noexcept { return failed_; }
+  // The errno of the first failed step, 0 while none failed.
+  int Error() const noexcept { return error_; }
 
  private:
   bool FlushBuffer();
+  void Fail(int err);
 
   int fd_ = -1;
   bool owned_ = false;
   bool failed_ = false;
+  int error_ = 0;
   std::string path_;  // for the fault seam
   std::string buf_;
 };
