@@ -212,8 +212,10 @@ const char* ReadImportInput(const std::string& path, std::string& bytes, bool& u
   // while a FIFO that has no writer reads as empty at once.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return "File read error";
-  if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
   constexpr std::size_t kStep = 1 << 16;
+  // Room for the file and the read that finds its end, so that a big file
+  // is never copied to grow the buffer.
+  if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size) + kStep);
   for (;;) {
     const std::size_t old = bytes.size();
     if (bytes.capacity() - old < kStep) bytes.reserve(std::max(bytes.capacity() * 2, old + kStep));
