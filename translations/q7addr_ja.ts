@@ -1152,6 +1152,30 @@ File open error</source>
     </message>
     <message>
         <source>%1
+File read error</source>
+        <translation>%1
+ファイルを読み込めません</translation>
+    </message>
+    <message>
+        <source>%1
+This is a folder, not a file</source>
+        <translation>%1
+ファイルではなくフォルダです</translation>
+    </message>
+    <message>
+        <source>%1
+Not a file (a device or socket)</source>
+        <translation>%1
+ファイルではありません (デバイスまたはソケット)</translation>
+    </message>
+    <message>
+        <source>%1
+File too large (over 1 GiB)</source>
+        <translation>%1
+ファイルが大きすぎます (1 GiB を超えています)</translation>
+    </message>
+    <message>
+        <source>%1
 File create error</source>
         <translation>%1
 ファイルを作成できません</translation>
@@ -1229,6 +1253,22 @@ No vCard (BEGIN:VCARD) in this file.</source>
     <message>
         <source>Group[%1] is can not convert</source>
         <translation>グループ[%1]は変換できません</translation>
+    </message>
+    <message>
+        <source>File &quot;%1.adr&quot; File read error</source>
+        <translation>ファイル &quot;%1.adr&quot; を読み込めません</translation>
+    </message>
+    <message>
+        <source>File &quot;%1.adr&quot; This is a folder, not a file</source>
+        <translation>&quot;%1.adr&quot; はファイルではなくフォルダです</translation>
+    </message>
+    <message>
+        <source>File &quot;%1.adr&quot; Not a file (a device or socket)</source>
+        <translation>&quot;%1.adr&quot; はファイルではありません (デバイスまたはソケット)</translation>
+    </message>
+    <message>
+        <source>File &quot;%1.adr&quot; File too large (over 1 GiB)</source>
+        <translation>ファイル &quot;%1.adr&quot; が大きすぎます (1 GiB を超えています)</translation>
     </message>
     <message>
         <source>File &quot;%1.adr&quot; File open error</source>
@@ -1313,6 +1353,10 @@ Can not rename folder.</source>
     <message>
         <source>no e-mail address</source>
         <translation>メールアドレスがありません</translation>
+    </message>
+    <message>
+        <source>control character in the e-mail address</source>
+        <translation>メールアドレスに制御文字があります</translation>
     </message>
     <message>
         <source>Some folders or files of the address book were skipped:</source>

@@ -73,7 +73,8 @@ int Import(const std::vector<std::string>& args, int combine) {
     form.SetFolder(source);
   } else {
     form.FileChosen(source);
-    if (tmpl <= 2 && !form.OptionPnlEnabled) return 1;  // the preview failed (reported)
+    // The file could not be read or was refused (reported): nothing to import.
+    if (!form.InputReady() || (tmpl <= 2 && !form.OptionPnlEnabled)) return 1;
   }
   // SRC:TARGET pairs; TARGET is an index or a label of the mapping list.
   std::size_t start = 0;
@@ -103,6 +104,8 @@ int Import(const std::vector<std::string>& args, int combine) {
   for (store::TreeNode* n : book.Nodes.InOrder())
     if (n->Level > 0 && n->Group->Modified && !store::SaveGroup(book, n)) ++failed;
   std::fprintf(stderr, "%d cards and %d groups added\n", form.CardsAdded, form.GroupsAdded);
+  // Added to the book is not saved: say which part did not reach the disk.
+  if (failed > 0) std::fprintf(stderr, "q7addr-cli: %d groups could not be saved\n", failed);
   return ok && failed == 0 ? 0 : 1;
 }
 

@@ -181,7 +181,10 @@ void VcardReader::AddLine(const VLine& l, VcardCard& card) {
   };
 
   if (name == "EMAIL" && !binary) {
-    std::string v(sjis::Trim(StripScheme(single(false), "mailto:")));
+    // Not flattened: an address holding a control byte is no address, and
+    // the importer leaves its card out rather than store a changed one.
+    const std::string raw0 = std::move(values(0).front());
+    std::string v(sjis::Trim(StripScheme(raw0, "mailto:")));
     if (!v.empty()) emails_.push_back(Email{std::move(v), BookParams(l, false), PrefRank(l)});
     return;
   }

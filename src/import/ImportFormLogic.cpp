@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "exchange/VcardMap.h"
 #include "import/CsvImportLogic.h"
+#include "import/ImportGroupNameLogic.h"
 #include "mainwin/MainFormLogic.h"
 #include "platform/FileSystem.h"
 #include "platform/PlatformConfig.h"
@@ -114,6 +116,22 @@ void TImportForm::SelectFileClick() {
 void TImportForm::FileChosen(const std::string& path) {
   FileName = path;
   Memo.clear();
+  // A file chosen (again) is read anew, and only here.
+  inputReady_ = false;
+  input_.clear();
+  input_.shrink_to_fit();
+  if (Template == 0 || Template == 1 || Template == 2 || Template == 4 || Template == 6 || Template == 7) {
+    InFileName = BaseName(FileName);
+    if (!LoadInput(FileName)) {
+      if (Template <= 2) {
+        // As when the preview cannot read the file.
+        OptionPnlEnabled = false;
+        Template = -1;
+        SetTemplateMode();
+      }
+      return;
+    }
+  }
   switch (Template) {
     case 0: ShowRecord(1); break;
     case 1:
@@ -122,30 +140,41 @@ void TImportForm::FileChosen(const std::string& path) {
     case 2:
       if (ShowRecord(1)) ApplyTemplate(kNs4Table);
       break;
-    case 4: case 6: case 7: {
-      InFileName = BaseName(FileName);
-      ImportFile f;
-      if (!f.Open(FileName, EncodingWanted)) {
-        FileError(InFileName);
-        break;
-      }
-      EncodingChosen = f.Chosen();
-      std::string line;
-      int n = 0;
-      while (f.ReadLine(line)) {
-        if (++n > kMemoLines || Memo.size() > kMemoBytes) {
-          Memo += "...\r\n";
-          break;
-        }
-        Memo += line;
-        Memo += "\r\n";
-      }
-      // The memo shows what is there; the run reports the losses.
-      std::replace(Memo.begin(), Memo.end(), kLostChar, '?');
-      break;
-    }
+    case 4: case 6: case 7: ShowMemo(); break;
     default: break;
   }
+}
+
+bool TImportForm::LoadInput(const std::string& path) {
+  if (inputReady_ && inputPath_ == path) return true;
+  inputPath_ = path;
+  const char* why = ReadImportInput(path, input_, inputUtf16_);
+  inputReady_ = why == nullptr;
+  if (why) {
+    input_.clear();
+    input_.shrink_to_fit();
+    if (dialogs_) dlg::FileErrorBox(*dialogs_, BaseName(path), why);
+  }
+  return inputReady_;
+}
+
+void TImportForm::ShowMemo() {
+  Memo.clear();
+  ImportFile f;
+  f.OpenView(input_, EncodingWanted, inputUtf16_);
+  EncodingChosen = f.Chosen();
+  std::string line;
+  int n = 0;
+  while (f.ReadLine(line)) {
+    if (++n > kMemoLines || Memo.size() > kMemoBytes) {
+      Memo += "...\r\n";
+      break;
+    }
+    Memo += line;
+    Memo += "\r\n";
+  }
+  // The memo shows what is there; the run reports the losses.
+  std::replace(Memo.begin(), Memo.end(), kLostChar, '?');
 }
 
 void TImportForm::EncodingChange(Encoding e) {
@@ -153,8 +182,8 @@ void TImportForm::EncodingChange(Encoding e) {
   if (FileName.empty()) return;
   if (Template >= 0 && Template <= 2)
     ShowRecord(RecNo);
-  else if (Template == 4 || Template == 6 || Template == 7)
-    FileChosen(FileName);
+  else if ((Template == 4 || Template == 6 || Template == 7) && LoadInput(FileName))
+    ShowMemo();
 }
 
 void TImportForm::ChooseFolderClick() {
@@ -207,8 +236,9 @@ bool TImportForm::ShowRecord(int n) {
   ImportFile f;
   std::string line, last;
   int read = 0;
-  bool ok = f.Open(FileName, EncodingWanted);
+  bool ok = LoadInput(FileName);
   if (ok) {
+    f.OpenView(input_, EncodingWanted, inputUtf16_);
     EncodingChosen = f.Chosen();
     std::string more;
     while (read < n && f.ReadLine(line)) {
@@ -223,7 +253,6 @@ bool TImportForm::ShowRecord(int n) {
     ok = !f.Failed();
   }
   if (!ok) {
-    FileError(InFileName);
     OptionPnlEnabled = false;
     Template = -1;
     SetTemplateMode();
@@ -363,14 +392,34 @@ void TImportForm::DeSelect() {
 
 store::TreeNode* TImportForm::OpenImportGroup(std::string name) {
   if (name.empty()) name = kNewImported;
-  store::StripBadChars(name);
-  name = std::string(sjis::Trim(name));
+  const std::string full = CleanGroupName(name);
   store::TreeNode* sel = SelectedNode();
   const int parent = sel ? sel->AbsIndex : -1;
-  std::string key = name;
+  std::string given = full;
+  if (!full.empty()) {
+    // Shortened the same way every time, so that a long name named twice
+    // finds its group; a suffix only when another name of this run holds
+    // the shortened one below the same parent.
+    const std::string at(reinterpret_cast<const char*>(&sel), sizeof sel);
+    const std::string owner = sjis::Upper(full);
+    const auto known = shortNames_.find(at + owner);
+    if (known != shortNames_.end()) {
+      given = known->second;
+    } else {
+      given = FitGroupName(full);
+      for (int n = 2; given != full; ++n) {
+        const auto held = nameOwners_.find(at + sjis::Upper(given));
+        if (held == nameOwners_.end() || held->second == owner) break;
+        given = FitGroupName(full, " (" + std::to_string(n) + ")");
+      }
+      shortNames_.emplace(at + owner, given);
+      nameOwners_.emplace(at + sjis::Upper(given), owner);
+    }
+  }
+  std::string key = given;
   int found = store::FindChildGroup(*book_, key, parent);
-  if (found < 0 && !name.empty() && name.front() != '.') {
-    found = store::AddGroup(*book_, name, parent);
+  if (found < 0 && !given.empty() && given.front() != '.') {
+    found = store::AddGroup(*book_, given, parent);
     if (found >= 0) ++GroupsAdded;
   }
   if (found >= 0) Select(book_->Nodes.Node(found));
@@ -387,6 +436,8 @@ bool TImportForm::BeginRun(bool openGroup) {
   Cancelled = false;
   CardsAdded = GroupsAdded = 0;
   tick_ = 0;
+  shortNames_.clear();
+  nameOwners_.clear();
   if (!book_ || book_->Nodes.Count() == 0) {
     // Nothing to hang "(New Imported)" on: say so rather than import
     // cards no group would hold.
@@ -414,12 +465,13 @@ void TImportForm::EndRun(bool ok) {
 }
 
 bool TImportForm::BeginFileRun(const std::string& path, bool openGroup) {
-  if (!file_.Open(path, EncodingWanted)) {
-    FileError(InFileName);
+  if (!LoadInput(path)) {
     EndRun(false);
     return false;
   }
+  file_.OpenView(input_, EncodingWanted, inputUtf16_);
   EncodingChosen = file_.Chosen();
+  delIsLoss_ = EncodingChosen == Encoding::Utf8;
   if (!BeginRun(openGroup)) {
     file_.Close();
     return false;
@@ -428,10 +480,8 @@ bool TImportForm::BeginFileRun(const std::string& path, bool openGroup) {
 }
 
 void TImportForm::EndFileRun() {
-  const bool ok = !file_.Failed();
-  file_.Close();
-  if (!ok) FileError(InFileName);
-  EndRun(ok);
+  file_.Close();  // the text was read whole before the run
+  EndRun(true);
 }
 
 bool TImportForm::Tick(const ImportFile& f) {
@@ -443,6 +493,11 @@ bool TImportForm::Tick(const ImportFile& f) {
 
 store::TAddrRec* TImportForm::Add(store::CardPtr card) {
   if (!card) return nullptr;
+  // Before ScrubLoss, which turns line breaks into spaces.
+  if (BadAddress(*card)) {
+    Skip(*card, kControlInAddress);
+    return nullptr;
+  }
   const std::vector<std::string> lost = ScrubLoss(*card);
   const std::size_t before = book_->Count();
   store::TAddrRec* in = book_->AddCard(std::move(card), true);
@@ -450,6 +505,35 @@ store::TAddrRec* TImportForm::Add(store::CardPtr card) {
   if (in && !lost.empty())
     for (const std::string& f : lost) LossReport.push_back(LossEntry{in->PrefEmail, f});
   return in;
+}
+
+namespace {
+
+bool ControlByte(std::string_view s, bool delIsLoss) {
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    // Trail bytes are 0x40 and above: no character hides one of these.
+    if (c < 0x20 || (c == 0x7F && !delIsLoss)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TImportForm::BadAddress(const store::TAddrRec& card) const {
+  if (ControlByte(card.PrefEmail, delIsLoss_)) return true;
+  for (const store::TCardRec& e : card.Email)
+    for (std::string_view v : e.Values)
+      if (ControlByte(v, delIsLoss_)) return true;
+  return false;
+}
+
+void TImportForm::Skip(const store::TAddrRec& card, const char* reason) {
+  std::string name = exch::CardName(card);
+  // The list is shown in a box: no control byte, no loss marker in it.
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  SkipReport.push_back(LossEntry{name.empty() ? "(no name)" : name, reason});
 }
 
 void TImportForm::NoteLoss(const store::TAddrRec& card) {
@@ -477,10 +561,6 @@ void TImportForm::ShowLossReport() {
     list(LossReport);
   }
   if (dialogs_) dialogs_->MessageBox(lossText_, dlg::BoxType::Warning, {dlg::Button::Ok});
-}
-
-void TImportForm::FileError(const std::string& name) {
-  if (dialogs_) dlg::FileErrorBox(*dialogs_, name, "File open error");
 }
 
 // ---- loss markers ----

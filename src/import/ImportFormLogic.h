@@ -48,6 +48,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "import/ImportTextLogic.h"
@@ -65,6 +66,8 @@ inline constexpr int kTemplateCount = 8;
 inline constexpr int kMaxRecNo = 999;
 inline constexpr const char* kImportCaption = "Ostra Address Book Manager Import";
 inline constexpr const char* kNewImported = "(New Imported)";
+// Why a card is left out (SkipReport): its address holds a control byte.
+inline constexpr const char* kControlInAddress = "control character in the e-mail address";
 
 extern const std::array<const char*, kTargetCount> kTargetLabels;
 extern const std::array<const char*, kTemplateCount> kTemplateItems;
@@ -131,7 +134,11 @@ class TImportForm {
   void ImportVcard(const std::string& path);  // VcardImportLogic.cpp
 
   // For the command line: what SelectFileClick does once the file is chosen.
+  // The file is read here, once, whole; the preview and every run read that
+  // copy (a pipe can be read only once).
   void FileChosen(const std::string& path);
+  // True when the chosen file was read (FileChosen); false after a refusal.
+  bool InputReady() const { return inputReady_ && inputPath_ == FileName; }
   // Sets the target of the row that reads column `source`; false when no
   // row reads it or the target is out of range.
   bool MapColumn(int source, int target);
@@ -178,10 +185,9 @@ class TImportForm {
   // when the tree has no node to hold the import.
   bool BeginRun(bool openGroup);
   void EndRun(bool ok);
-  // The same for a run over one import file: opens it (a failure is
-  // reported and ends the run) and begins the run; false when nothing is to
-  // be read. EndFileRun closes the file and ends the run, reporting a read
-  // error.
+  // The same for a run over one import file: reads it unless FileChosen
+  // did (a refusal is reported and ends the run) and begins the run; false
+  // when nothing is to be read. EndFileRun ends the run.
   bool BeginFileRun(const std::string& path, bool openGroup);
   void EndFileRun();
   store::TreeNode* SelectedNode() const;
@@ -190,17 +196,25 @@ class TImportForm {
   // Every card of every reader enters the book here.
   store::TAddrRec* Add(store::CardPtr card);
   bool Tick(const ImportFile& f);  // false: cancelled
+  // Reads path into input_ unless it holds it already; a refusal is
+  // shown (file name and why) and false returned.
+  bool LoadInput(const std::string& path);
+  void ShowMemo();
+  // Leaves a card out of the book, listed in SkipReport by its name.
+  void Skip(const store::TAddrRec& card, const char* reason);
+  // An address holding a control byte: such a card is never taken.
+  bool BadAddress(const store::TAddrRec& card) const;
   void CsvGroupPath(const std::string& v);
   // A first line whose every mapped field is its target's label.
   bool IsHeaderLine(const std::vector<std::string>& fields) const;
-  void ImportV1File(store::TreeNode* node);
+  void ImportV1File(store::TreeNode* node, const std::string& base);
   void ImportV1Line(const std::string& line);
-  bool ImportEdMaxFile(const std::string& base);
+  // nullptr, or why the file could not be read.
+  const char* ImportEdMaxFile(const std::string& base);
   bool ReadAlmailGroup(const std::string& name);
   bool ReadDatulaGroup(const std::string& name);
   void AlmailRecord(std::string line);
   void DatulaRecord(const std::string& line);
-  void FileError(const std::string& name);
   void NoteLoss(const store::TAddrRec& card);
   void ShowLossReport();
   std::vector<std::string> AdrFiles(bool skipHidden) const;
@@ -210,6 +224,20 @@ class TImportForm {
   dlg::Dialogs* dialogs_ = nullptr;
   store::TreeNode* selected_ = nullptr;  // without a main window
   ImportFile file_;
+  // The chosen file's bytes (UTF-16 already as UTF-8), read once.
+  std::string input_;
+  std::string inputPath_;
+  bool inputReady_ = false;
+  bool inputUtf16_ = false;
+  // 0x7F is the loss marker of converted text; in Shift-JIS text it is a
+  // control byte of the file.
+  bool delIsLoss_ = false;
+  // Names a run gave its groups: a shortened name by the full name it came
+  // from, and which full name holds each name given (keys: the parent node
+  // and the upper-cased name), so that two long names sharing their start
+  // get two groups and one long name named twice gets one.
+  std::unordered_map<std::string, std::string> shortNames_;
+  std::unordered_map<std::string, std::string> nameOwners_;
   std::string lossText_;
   std::uint64_t tick_ = 0;
 };

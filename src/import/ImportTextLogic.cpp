@@ -14,7 +14,6 @@ namespace imp {
 
 namespace {
 
-constexpr std::size_t kChunk = 1 << 16;
 // How much of a file Auto looks at: enough for any real address book's
 // first non-ASCII text, little enough for an instant preview of a huge file.
 constexpr std::size_t kSniff = 1 << 20;
@@ -175,151 +174,168 @@ std::size_t Utf8ToCp932(std::string_view in, std::string& out) {
   return lost;
 }
 
-ImportFile::~ImportFile() { Close(); }
+namespace {
+
+// Why a path cannot be an import's input, before it is opened: opening a
+// device may have effects of its own, and reading one may never end.
+const char* NotReadable(const struct stat& st, std::uint64_t limit) {
+  if (S_ISDIR(st.st_mode)) return "This is a folder, not a file";
+  if (S_ISREG(st.st_mode)) {
+    if (static_cast<std::uint64_t>(st.st_size) > limit) return "File too large (over 1 GiB)";
+    return nullptr;
+  }
+  if (S_ISFIFO(st.st_mode)) return nullptr;
+  return "Not a file (a device or socket)";
+}
+
+}  // namespace
+
+const char* ReadImportInput(const std::string& path, std::string& bytes, bool& utf16, std::uint64_t limit) {
+  bytes.clear();
+  utf16 = false;
+  const std::string disk = plat::fs::ToDiskPath(path);
+  struct stat st {};
+  if (::stat(disk.c_str(), &st) != 0) return "File open error";
+  if (const char* why = NotReadable(st, limit)) return why;
+  // Without O_NONBLOCK, opening a FIFO waits for a writer, for ever if none
+  // comes; with it the open returns at once.
+  const int fd = ::open(disk.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return "File open error";
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  // The path may have been replaced between the two looks.
+  if (::fstat(fd, &st) != 0) return "File open error";
+  if (const char* why = NotReadable(st, limit)) return why;
+  // Now blocking reads: a pipe whose writer is slow is read to its end,
+  // while a FIFO that has no writer reads as empty at once.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return "File read error";
+  constexpr std::size_t kStep = 1 << 16;
+  // Room for the file and the read that finds its end, so that a big file
+  // is never copied to grow the buffer.
+  if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size) + kStep);
+  for (;;) {
+    const std::size_t old = bytes.size();
+    if (bytes.capacity() - old < kStep) bytes.reserve(std::max(bytes.capacity() * 2, old + kStep));
+    bytes.resize(old + kStep);
+    ssize_t n;
+    do {
+      n = ::read(fd, bytes.data() + old, kStep);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      bytes.clear();
+      return "File read error";
+    }
+    bytes.resize(old + static_cast<std::size_t>(n));
+    if (n == 0) break;
+    if (bytes.size() > limit) {
+      // A pipe, or a file that grew after it was measured.
+      bytes.clear();
+      bytes.shrink_to_fit();
+      return "File too large (over 1 GiB)";
+    }
+  }
+  utf16 = DecodeUtf16(bytes);
+  return nullptr;
+}
+
+bool DecodeUtf16(std::string& bytes) {
+  const bool le = bytes.compare(0, 2, "\xFF\xFE") == 0;
+  const bool be = bytes.compare(0, 2, "\xFE\xFF") == 0;
+  if (!le && !be) return false;
+  thread_local plat::Iconv fromLe("UTF-8", "UTF-16LE");
+  thread_local plat::Iconv fromBe("UTF-8", "UTF-16BE");
+  plat::Iconv& conv = le ? fromLe : fromBe;
+  std::string out = "\xEF\xBB\xBF";
+  out.reserve(bytes.size() + bytes.size() / 2 + 3);
+  const std::string_view in(bytes);
+  // In steps, so that the conversion's scratch room stays small.
+  constexpr std::size_t kStep = 1 << 20;
+  std::size_t i = 2;
+  while (i < in.size()) {
+    const std::size_t n = std::min(kStep, in.size() - i);
+    const std::size_t stepEnd = i + n;
+    i += conv.Run(in.substr(i, n), out);
+    if (i == stepEnd) continue;
+    // A character cut by the step's end goes on in the next step.
+    if (stepEnd < in.size() && stepEnd - i < 4) continue;
+    // A code unit that is no character: one replacement character.
+    out += "\xEF\xBF\xBD";
+    i += std::min<std::size_t>(2, in.size() - i);
+  }
+  bytes.swap(out);
+  return true;
+}
 
 void ImportFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  own_.clear();
+  own_.shrink_to_fit();
+  text_ = {};
+  pos_ = 0;
 }
 
 bool ImportFile::Open(const std::string& path, Encoding wanted) {
   Close();
-  buf_.clear();
-  pos_ = 0;
-  eof_ = failed_ = bom_ = false;
-  consumed_ = size_ = fed_ = 0;
-  lost_ = 0;
-  const std::string disk = plat::fs::ToDiskPath(path);
-  fd_ = ::open(disk.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return false;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-    Close();
+  std::string bytes;
+  bool utf16 = false;
+  if (const char* why = ReadImportInput(path, bytes, utf16)) {
+    lost_ = 0;
+    bom_ = false;
+    problem_ = why;
     return false;
   }
-  size_ = static_cast<std::uint64_t>(st.st_size);
-  Start(wanted);
-  return !failed_;
+  own_.swap(bytes);
+  OpenView(own_, wanted, utf16);
+  return true;
 }
 
 void ImportFile::OpenBytes(std::string bytes, Encoding wanted) {
   Close();
-  buf_ = std::move(bytes);
-  pos_ = 0;
-  eof_ = true;
-  failed_ = bom_ = false;
-  consumed_ = 0;
-  size_ = buf_.size();
-  lost_ = 0;
-  Start(wanted);
+  const bool utf16 = DecodeUtf16(bytes);
+  own_.swap(bytes);
+  OpenView(own_, wanted, utf16);
 }
 
-void ImportFile::Start(Encoding wanted) {
-  if (wanted == Encoding::Auto) {
-    while (!eof_ && buf_.size() < kSniff && Fill()) {
-    }
-    chosen_ = DetectEncoding(std::string_view(buf_).substr(0, kSniff));
-  } else {
-    while (!eof_ && buf_.size() < 3 && Fill()) {
-    }
+void ImportFile::OpenView(std::string_view bytes, Encoding wanted, bool utf16) {
+  text_ = bytes;
+  pos_ = 0;
+  lost_ = 0;
+  problem_ = nullptr;
+  bom_ = false;
+  if (utf16)
+    chosen_ = Encoding::Utf8;
+  else if (wanted == Encoding::Auto)
+    chosen_ = DetectEncoding(text_.substr(0, kSniff));
+  else
     chosen_ = wanted;
-  }
   // A byte-order mark is never text, whatever encoding was asked for.
-  if (buf_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+  if (text_.substr(0, 3) == "\xEF\xBB\xBF") {
     bom_ = true;
     pos_ = 3;
   }
 }
 
-bool ImportFile::Fill() {
-  if (eof_ || fd_ < 0) {
-    eof_ = true;
-    return false;
-  }
-  if (pos_ > 0 && pos_ >= buf_.size() / 2) {
-    buf_.erase(0, pos_);
-    pos_ = 0;
-  }
-  // Sized to what the file has left: resize zero-fills, and a full chunk
-  // for a small file costs more than reading it. A file that grew since it
-  // was opened is still read to its real end.
-  std::size_t want = kChunk;
-  if (fed_ < size_)
-    want = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size_ - fed_));
-  else if (fed_ == size_)
-    want = 4096;
-  const std::size_t old = buf_.size();
-  buf_.resize(old + want);
-  ssize_t n;
-  do {
-    n = ::read(fd_, buf_.data() + old, want);
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) {
-    buf_.resize(old);
-    failed_ = eof_ = true;
-    return false;
-  }
-  buf_.resize(old + static_cast<std::size_t>(n));
-  fed_ += static_cast<std::uint64_t>(n);
-  if (n == 0) {
-    eof_ = true;
-    return false;
-  }
-  return true;
-}
-
 bool ImportFile::ReadLine(std::string& line) {
   line.clear();
-  if (failed_) return false;
-  std::size_t scan = pos_;
-  for (;;) {
-    const char* base = buf_.data();
-    std::size_t i = scan;
-    const std::size_t n = buf_.size();
-    while (i < n && base[i] != '\r' && base[i] != '\n' && base[i] != '\x1a') ++i;
-    if (i < n) {
-      if (base[i] == '\x1a') {
-        // The end-of-file byte: the text before it is the last line.
-        if (i == pos_) {
-          pos_ = buf_.size();
-          eof_ = true;
-          Close();
-          return false;
-        }
-        raw_.assign(base + pos_, i - pos_);
-        consumed_ += i - pos_;
-        buf_.resize(i);
-        pos_ = i;
-        eof_ = true;
-        Close();
-        break;
-      }
-      if (base[i] == '\r' && i + 1 >= n && !eof_) {
-        // Whether an LF follows is in the next chunk.
-        const std::size_t off = i - pos_;
-        Fill();
-        if (failed_) return false;
-        scan = pos_ + off;  // rescans the CR, now with what follows it (or the end)
-        continue;
-      }
-      raw_.assign(base + pos_, i - pos_);
-      std::size_t next = i + 1;
-      if (base[i] == '\r' && next < buf_.size() && buf_[next] == '\n') ++next;
-      consumed_ += next - pos_;
-      pos_ = next;
-      break;
-    }
-    const std::size_t off = n - pos_;
-    if (!Fill()) {
-      if (failed_) return false;
-      if (pos_ >= buf_.size()) return false;
-      raw_.assign(buf_.data() + pos_, buf_.size() - pos_);
-      consumed_ += buf_.size() - pos_;
-      pos_ = buf_.size();
-      break;
-    }
-    scan = pos_ + off;
+  if (pos_ >= text_.size()) return false;
+  std::size_t i = pos_;
+  const char* base = text_.data();
+  const std::size_t n = text_.size();
+  while (i < n && base[i] != '\r' && base[i] != '\n' && base[i] != '\x1a') ++i;
+  if (i < n && base[i] == '\x1a') {
+    // The end-of-file byte: the text before it is the last line.
+    text_ = text_.substr(0, i);
+    if (i == pos_) return false;
   }
+  raw_.assign(base + pos_, i - pos_);
+  std::size_t next = i;
+  if (i < text_.size()) {
+    next = i + 1;
+    if (base[i] == '\r' && next < text_.size() && base[next] == '\n') ++next;
+  }
+  pos_ = next;
   if (chosen_ == Encoding::Utf8)
     lost_ += Utf8ToCp932(raw_, line);
   else

@@ -36,46 +36,60 @@ Encoding DetectEncoding(std::string_view head);
 // kLostChar stands only for a loss. Returns the number of lost characters.
 std::size_t Utf8ToCp932(std::string_view in, std::string& out);
 
-// An import file read line by line. A line ends at CR LF, CR or LF; a byte
-// 0x1A ends the file. UTF-8 lines (a leading byte-order mark skipped) come
-// back as CP932. Only the bytes needed are read, so the first lines of a
-// huge file come at once.
+// The most an import reads: a bigger file is refused, a pipe stops there.
+inline constexpr std::uint64_t kMaxImportBytes = std::uint64_t{1} << 30;
+
+// Reads the whole input of an import into bytes: a regular file or a pipe
+// (FIFO) only, opened without blocking so that a FIFO without a writer reads
+// as empty, then read to its end. A UTF-16 text (byte-order mark FF FE or
+// FE FF) comes back as UTF-8 with its byte-order mark, and utf16 is set.
+// Returns nullptr, or the short phrase that tells why nothing was read
+// (a folder, a device, too large, an open or read error).
+const char* ReadImportInput(const std::string& path, std::string& bytes, bool& utf16,
+                            std::uint64_t limit = kMaxImportBytes);
+
+// UTF-16 with a byte-order mark becomes UTF-8 with one; a code unit that is
+// no character (an unpaired surrogate, a last odd byte) becomes U+FFFD, which
+// the CP932 conversion reports as lost. False, bytes unchanged, without such
+// a mark.
+bool DecodeUtf16(std::string& bytes);
+
+// An import text read line by line from memory. A line ends at CR LF, CR or
+// LF; a byte 0x1A ends the file. UTF-8 lines (a leading byte-order mark
+// skipped) come back as CP932; UTF-16 text is read as UTF-8.
 class ImportFile {
  public:
   ImportFile() = default;
-  ~ImportFile();
   ImportFile(const ImportFile&) = delete;
   ImportFile& operator=(const ImportFile&) = delete;
 
-  // path is CP932 (the program's paths); false when it cannot be opened.
+  // path is CP932 (the program's paths); reads it whole (ReadImportInput);
+  // false, with Problem() set, when that fails.
   bool Open(const std::string& path, Encoding wanted);
-  void OpenBytes(std::string bytes, Encoding wanted);  // tests
-  // The next line in CP932; false at the end or after a read error.
+  void OpenBytes(std::string bytes, Encoding wanted);
+  // Reads bytes the caller keeps alive and unchanged until Close.
+  // utf16: the bytes were UTF-16 (ReadImportInput), so they are UTF-8.
+  void OpenView(std::string_view bytes, Encoding wanted, bool utf16 = false);
+  // The next line in CP932; false at the end (or after a failed Open).
   bool ReadLine(std::string& line);
-  bool Failed() const noexcept { return failed_; }
+  bool Failed() const noexcept { return problem_ != nullptr; }  // Open failed
+  const char* Problem() const noexcept { return problem_; }
   void Close();
 
   Encoding Chosen() const noexcept { return chosen_; }
   bool HasBom() const noexcept { return bom_; }
-  std::uint64_t BytesRead() const noexcept { return consumed_; }
-  std::uint64_t Size() const noexcept { return size_; }
+  std::uint64_t BytesRead() const noexcept { return pos_; }
+  std::uint64_t Size() const noexcept { return text_.size(); }
   std::size_t LostChars() const noexcept { return lost_; }
 
  private:
-  bool Fill();
-  void Start(Encoding wanted);
-
-  int fd_ = -1;
-  std::string buf_;
+  std::string own_;
+  std::string_view text_;
   std::size_t pos_ = 0;
-  bool eof_ = false;
-  bool failed_ = false;
   bool bom_ = false;
   Encoding chosen_ = Encoding::Cp932;
-  std::uint64_t consumed_ = 0;
-  std::uint64_t size_ = 0;
-  std::uint64_t fed_ = 0;  // bytes read from fd_
   std::size_t lost_ = 0;
+  const char* problem_ = nullptr;
   std::string raw_;
 };
 

@@ -39,7 +39,7 @@ void TImportForm::ImportV1Book() {
   for (const std::string& name : files) {
     const std::string base = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
     if (!base.empty() && base.front() != '.') {
-      ImportV1File(OpenImportGroup(base));
+      ImportV1File(OpenImportGroup(base), base);
     } else if (dialogs_) {
       dialogs_->MessageBox("Group[" + base + "] is can not convert", dlg::BoxType::Error, {dlg::Button::Ok});
     }
@@ -51,17 +51,20 @@ void TImportForm::ImportV1Book() {
   EndRun(true);
 }
 
-void TImportForm::ImportV1File(store::TreeNode* node) {
+void TImportForm::ImportV1File(store::TreeNode* node, const std::string& base) {
   if (!node) return;
   book_->CurGroup = node->Group;
-  const std::string caption = node->Caption;
+  // The file's own name: the group's caption is the name cleaned and
+  // perhaps shortened.
+  const std::string& caption = base;
   ImportFile f;
   if (!f.Open(Folder + caption + ".adr", EncodingWanted)) {
     if (dialogs_)
-      dialogs_->MessageBox("File \"" + caption + ".adr\" File open error", dlg::BoxType::Error, {dlg::Button::Ok});
+      dialogs_->MessageBox("File \"" + caption + ".adr\" " + f.Problem(), dlg::BoxType::Error, {dlg::Button::Ok});
     return;
   }
   EncodingChosen = f.Chosen();
+  delIsLoss_ = EncodingChosen == Encoding::Utf8;
   std::string line;
   bool records = false;
   while (f.ReadLine(line)) {
@@ -79,8 +82,6 @@ void TImportForm::ImportV1File(store::TreeNode* node) {
     ImportV1Line(line);
     if (!Tick(f)) break;
   }
-  if (f.Failed() && dialogs_)
-    dialogs_->MessageBox("File \"" + caption + ".adr\" File open error", dlg::BoxType::Error, {dlg::Button::Ok});
 }
 
 void TImportForm::ImportV1Line(const std::string& line) {
@@ -131,8 +132,8 @@ void TImportForm::ImportEdMax() {
       if (!name.empty() && name.front() == '.') continue;  // hidden
       const std::string base = name.substr(0, name.size() >= 4 ? name.size() - 4 : 0);
       if (!base.empty() && base.front() != '.') {
-        if (!ImportEdMaxFile(base)) {
-          FileError(base);
+        if (const char* why = ImportEdMaxFile(base)) {
+          if (dialogs_) dlg::FileErrorBox(*dialogs_, base, why);
           ok = false;
         }
       } else if (dialogs_) {
@@ -148,12 +149,13 @@ void TImportForm::ImportEdMax() {
   EndRun(ok);
 }
 
-bool TImportForm::ImportEdMaxFile(const std::string& base) {
+const char* TImportForm::ImportEdMaxFile(const std::string& base) {
   store::TreeNode* g = OpenImportGroup(base);
   book_->CurGroup = g->Group;
   ImportFile f;
-  if (!f.Open(Folder + base + ".adr", EncodingWanted)) return false;
+  if (!f.Open(Folder + base + ".adr", EncodingWanted)) return f.Problem();
   EncodingChosen = f.Chosen();
+  delIsLoss_ = EncodingChosen == Encoding::Utf8;
   std::string l1, l2, l3;
   while (f.ReadLine(l1)) {
     if (!f.ReadLine(l2)) l2.clear();
@@ -196,7 +198,7 @@ bool TImportForm::ImportEdMaxFile(const std::string& base) {
     }
     if (!Tick(f)) break;
   }
-  return !f.Failed();
+  return nullptr;
 }
 
 }  // namespace imp

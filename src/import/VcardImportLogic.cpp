@@ -1,9 +1,6 @@
 // The vCard run of the import dialog (template 7): every card of the file
 // through the same frame as the other readers; CATEGORIES become groups
 // below "(New Imported)".
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <unordered_map>
@@ -14,43 +11,20 @@
 
 namespace imp {
 
-namespace {
-
-bool ReadAll(const std::string& path, std::string& bytes) {
-  const int fd = ::open(plat::fs::ToDiskPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bytes.clear();
-  char buf[1 << 16];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return ok;
-}
-
-}  // namespace
-
 void TImportForm::ImportVcard(const std::string& path) {
   if (!book_) return;
-  std::string bytes;
   LossReport.clear();
   SkipReport.clear();
-  if (!ReadAll(path, bytes)) {
-    FileError(InFileName);
+  if (!LoadInput(path)) {
     EndRun(false);
     return;
   }
+  const std::string& bytes = input_;
+  // UTF-16 was read as UTF-8.
+  const Encoding wanted = inputUtf16_ ? Encoding::Utf8 : EncodingWanted;
   {
     // Not a vCard file at all: say so rather than open an empty group.
-    exch::VcardReader probe(bytes, EncodingWanted);
+    exch::VcardReader probe(bytes, wanted);
     exch::VcardCard first;
     if (!probe.Next(first)) {
       if (dialogs_)
@@ -61,10 +35,10 @@ void TImportForm::ImportVcard(const std::string& path) {
     }
   }
   if (!BeginRun(true)) return;
-  EncodingChosen = EncodingWanted != Encoding::Auto ? EncodingWanted
-                                                    : DetectEncoding(std::string_view(bytes).substr(0, 1 << 20));
+  EncodingChosen = wanted != Encoding::Auto ? wanted : DetectEncoding(std::string_view(bytes).substr(0, 1 << 20));
+  delIsLoss_ = EncodingChosen == Encoding::Utf8;
   store::TreeNode* root = SelectedNode();
-  exch::VcardReader reader(bytes, EncodingWanted);
+  exch::VcardReader reader(bytes, wanted);
   exch::VcardCard vc;
   std::uint64_t count = 0;
   std::vector<store::TGrpList*> targets;
@@ -73,14 +47,16 @@ void TImportForm::ImportVcard(const std::string& path) {
   std::unordered_map<std::string, store::TGrpList*> groupOf;
   while (reader.Next(vc)) {
     store::TAddrRec& card = *vc.Card;
-    // The loss markers are reported here with the card's name, so that
-    // Add finds none left.
-    const std::vector<std::string> lost = ScrubLoss(card);
-    const std::string name = exch::CardName(card);
     if (card.PrefEmail.empty()) {
       // The book is keyed by address: such a card cannot be held.
-      SkipReport.push_back(LossEntry{name.empty() ? "(no name)" : name, "no e-mail address"});
+      Skip(card, "no e-mail address");
+    } else if (BadAddress(card)) {
+      Skip(card, kControlInAddress);
     } else {
+      // The loss markers are reported here with the card's name, so that
+      // Add finds none left.
+      const std::vector<std::string> lost = ScrubLoss(card);
+      const std::string name = exch::CardName(card);
       const std::string label = name == card.PrefEmail ? name : name + " <" + card.PrefEmail + ">";
       for (const std::string& f : lost) LossReport.push_back(LossEntry{label, f});
       targets.clear();

@@ -33,6 +33,10 @@ const std::vector<Template> kTemplates = {
     {ctx::kPrint, QT_TRANSLATE_NOOP("PrintSetup", "%1 page")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nFile open error")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nFile create error")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nFile read error")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nThis is a folder, not a file")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nNot a file (a device or socket)")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nFile too large (over 1 GiB)")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nCan not delete old file.")},
     // Save errors with the system's reason as a third line, and the save's
     // refusals.
@@ -53,6 +57,10 @@ const std::vector<Template> kTemplates = {
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nNo vCard (BEGIN:VCARD) in this file.")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Group[%1] is can not convert")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "File \"%1.adr\" File open error")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "File \"%1.adr\" File read error")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "File \"%1.adr\" This is a folder, not a file")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "File \"%1.adr\" Not a file (a device or socket)")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "File \"%1.adr\" File too large (over 1 GiB)")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1 cards written to\n%2")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\n%2\nAddress Delete Okay?")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nhas Chiled Group. Can net Delete.")},
@@ -92,8 +100,11 @@ const char* const kReportLineTemplates[] = {
     QT_TRANSLATE_NOOP("Message", "(%1 more)"),
     QT_TRANSLATE_NOOP("Message", "Folders nested more than %1 levels deep are not loaded"),
 };
-// The reason after "card : " in the import's report.
-const char* const kReportReason = QT_TRANSLATE_NOOP("Message", "no e-mail address");
+// The reasons after "card : " in the import's report.
+const char* const kReportReasons[] = {
+    QT_TRANSLATE_NOOP("Message", "no e-mail address"),
+    QT_TRANSLATE_NOOP("Message", "control character in the e-mail address"),
+};
 
 // "%1 cards written to\n%2" as an anchored pattern with one group per %n,
 // and the order in which the groups name the arguments.
@@ -173,7 +184,6 @@ QString Report(const QString& text) {
     return false;
   };
   if (!isOneOf(lines.constFirst(), kReportHeadings)) return {};
-  const QString reason = QString::fromUtf8(kReportReason);
   const QString separator = QStringLiteral(" : ");
   for (QString& line : lines) {
     if (isOneOf(line, kReportHeadings) || isOneOf(line, kReportLines)) {
@@ -193,9 +203,12 @@ QString Report(const QString& text) {
     }
     if (done) continue;
     // "card : reason": only the fixed reason after the separator.
-    if (line.endsWith(separator + reason)) {
+    for (const char* r : kReportReasons) {
+      const QString reason = QString::fromUtf8(r);
+      if (!line.endsWith(separator + reason)) continue;
       const QString t = Exact(ctx::kMessage, reason);
       if (!t.isEmpty()) line = line.left(line.size() - reason.size()) + t;
+      break;
     }
   }
   return lines.join(QLatin1Char('\n'));
@@ -273,7 +286,7 @@ std::vector<const char*> ReportTexts() {
   out.insert(out.end(), std::begin(kReportHeadings), std::end(kReportHeadings));
   out.insert(out.end(), std::begin(kReportLines), std::end(kReportLines));
   out.insert(out.end(), std::begin(kReportLineTemplates), std::end(kReportLineTemplates));
-  out.push_back(kReportReason);
+  out.insert(out.end(), std::begin(kReportReasons), std::end(kReportReasons));
   return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 
 #include "support/CliRun.h"
@@ -63,12 +64,14 @@ TEST_F(ImportCli, EveryTemplateImportsAndSaves) {
 TEST_F(ImportCli, Version1BookFolder) {
   const CliRun run = Cli("import " + Q(Root()) + " --template=3 " + Q(Data("v1_book/books")));
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("File \"ab.adr\" File open error"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("3 cards and 3 groups added"), std::string::npos) << run.err;
+  // "a;b.adr" is read by its own name into the group "ab".
+  EXPECT_EQ(run.err.find("File open error"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("4 cards and 3 groups added"), std::string::npos) << run.err;
   const std::string cards = Cards();
   EXPECT_NE(cards.find("kyoko@example.jp\t\x92\x86\x91\xba \x8b\x9e\x8e\x71\tTop(New Imported)\\Friends\n"),
             std::string::npos)
       << cards;
+  EXPECT_NE(cards.find("x@example.jp\tX\tTop(New Imported)\\ab\n"), std::string::npos) << cards;
 }
 
 TEST_F(ImportCli, Utf8IsConvertedAndLossesReported) {
@@ -113,6 +116,53 @@ TEST_F(ImportCli, AnEmptyTreeFails) {
   const CliRun run = Cli("import " + Q(dir / "empty") + " " + Q(Data("csv_twice_combine0/twice.csv")));
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.err.find("no folder to import into"), std::string::npos) << run.err;
+}
+
+// A group name longer than a folder may be: shortened, every card saved,
+// the count told is the count on disk.
+TEST_F(ImportCli, ALongGroupNameIsShortenedAndEveryCardSaved) {
+  std::string csv;
+  for (int i = 0; i < 13; ++i) csv += "m" + std::to_string(i) + "@example.jp," + std::string(300, 'G') + "\r\n";
+  testsupport::WriteBytes(dir / "long.csv", csv);
+  const CliRun run = Cli("import " + Q(Root()) + " --map=0:2,1:1 " + Q(dir / "long.csv"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("13 cards and 2 groups added"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("could not be saved"), std::string::npos) << run.err;
+  const std::string cards = Cards();
+  for (int i = 0; i < 13; ++i)
+    EXPECT_NE(cards.find("m" + std::to_string(i) + "@example.jp\t\tTop(New Imported)\\" + std::string(225, 'G') + "\n"),
+              std::string::npos)
+        << cards;
+  // Again: the same group, no new one.
+  const CliRun again = Cli("import " + Q(Root()) + " --map=0:2,1:1 " + Q(dir / "long.csv"));
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.err.find("0 cards and 0 groups added"), std::string::npos) << again.err;
+}
+
+TEST_F(ImportCli, APipeIsImportedWholeAndADeviceIsRefused) {
+  std::string csv;
+  for (int i = 0; i < 40000; ++i) csv += "p" + std::to_string(i) + "@example.jp,Person\r\n";
+  testsupport::WriteBytes(dir / "big.csv", csv);
+  const CliRun piped = testsupport::RunShell("cat " + Q(dir / "big.csv") + " | " + std::string(Q7_CLI_PATH) +
+                                             " import " + Q(Root()) + " --map=0:2,1:3 /dev/stdin");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_NE(piped.err.find("40000 cards and 1 groups added"), std::string::npos) << piped.err;
+  const std::string cards = Cards();
+  EXPECT_NE(cards.find("p0@example.jp\tPerson"), std::string::npos);
+  EXPECT_NE(cards.find("p39999@example.jp\tPerson"), std::string::npos);
+
+  for (const char* tmpl : {"0", "4", "6", "7"}) {
+    const CliRun dev = Cli("import " + Q(Root()) + " --template=" + tmpl + " /dev/zero");
+    EXPECT_EQ(dev.status, 1) << tmpl;
+    EXPECT_NE(dev.err.find("zero\nNot a file (a device or socket)"), std::string::npos) << dev.err;
+    EXPECT_EQ(dev.err.find("cards and"), std::string::npos) << dev.err;
+  }
+  // A FIFO nobody writes to: read as empty at once, not waited on.
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  const CliRun fifo = testsupport::RunShell("timeout 20 " + std::string(Q7_CLI_PATH) + " import " + Q(Root()) +
+                                            " --template=4 " + Q(dir / "fifo"));
+  EXPECT_EQ(fifo.status, 0) << fifo.err;
+  EXPECT_NE(fifo.err.find("0 cards"), std::string::npos) << fifo.err;
 }
 
 }  // namespace

@@ -300,6 +300,14 @@ void TranslationTest::userDataIsNeverTranslated_data() {
   QTest::newRow("report")
       << QByteArray("Some cards could not be imported:\r\nSave : no e-mail address\r\nx@y : EMAIL\r\n... and 3 more")
       << U8("インポートできなかったアドレスがあります:\nSave : メールアドレスがありません\nx@y : EMAIL\n... ほか 3 件");
+  // The import's refusals and its second reason.
+  QTest::newRow("device refused") << QByteArray("zero\r\nNot a file (a device or socket)")
+                                  << U8("zero\nファイルではありません (デバイスまたはソケット)");
+  QTest::newRow("control byte report")
+      << QByteArray("Some cards could not be imported:\r\nBin : control character in the e-mail address\r\n"
+                    "None : no e-mail address")
+      << U8("インポートできなかったアドレスがあります:\nBin : メールアドレスに制御文字があります\n"
+            "None : メールアドレスがありません");
   // A text the catalogue does not know is shown as it came.
   QTest::newRow("book report")
       << QByteArray("Some folders or files of the address book were skipped:\r\n/b/Folder read error/\r\n"
