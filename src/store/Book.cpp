@@ -607,11 +607,11 @@ void LoadGroup(TAllList& book, TreeNode* node) {
   problems.Report(book);
 }
 
-bool MergeGroupFile(TAllList& book, TGrpList& group, const std::string& diskPath) {
+bool MergeGroupFile(TAllList& book, TGrpList& group, const std::string& diskPath, plat::fs::Stamp* stamp) {
   book.CurGroup = &group;
   const UseCardMemory inBook(book.Memory());
   book.CollectBlocks(true);
-  const ReadResult r = ReadAddressFile(book, diskPath);
+  const ReadResult r = ReadAddressFile(book, diskPath, stamp);
   book.CollectBlocks(false);
   SetBlocks(group, book.Collected(), true);
   return r == ReadResult::Ok;

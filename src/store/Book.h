@@ -254,7 +254,8 @@ void LoadGroup(TAllList& book, TreeNode* node);
 // into the group: only blocks the group's files did not hold when last read
 // or written. Its blocks join the group's known blocks. False when it could
 // not be read whole.
-bool MergeGroupFile(TAllList& book, TGrpList& group, const std::string& diskPath);
+// stamp (when given) receives what the file was when reading began.
+bool MergeGroupFile(TAllList& book, TGrpList& group, const std::string& diskPath, plat::fs::Stamp* stamp = nullptr);
 // Whether a listed address file differs from what the group last saw of it.
 bool FileChanged(const TGrpList& group, const plat::fs::DirEntry& file);
 int FindChildGroup(TAllList& book, std::string& name, int parent);

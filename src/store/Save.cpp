@@ -125,8 +125,11 @@ class GroupWriter {
   // Writes the group's cards (or nothing) as the file's new content. A file
   // that differs from what was expected was written by another program since
   // the group last saw it: its cards are merged (Merged; the caller writes
-  // again).
-  Put Write(FileJob& job, bool emptyOnly);
+  // again). In the last round ours stays in place whatever came out (its
+  // cards are merged and go into the file beside, see WriteBeside), so that
+  // the first file never ends up holding a version that lacks the user's
+  // changes.
+  Put Write(FileJob& job, bool emptyOnly, bool lastRound);
   // Writes every card of the group into a new address file beside the
   // others (a name nobody else writes), for when another program kept
   // writing the first file: on disk the files together then hold what
@@ -174,8 +177,8 @@ class GroupWriter {
 
   // Reads what another program wrote into memory; false when it could not
   // be read whole (then it must stay where it is).
-  bool Merge(const std::string& diskPath) {
-    const bool ok = MergeGroupFile(book_, g_, diskPath);
+  bool Merge(const std::string& diskPath, plat::fs::Stamp* stamp = nullptr) {
+    const bool ok = MergeGroupFile(book_, g_, diskPath, stamp);
     book_.CurGroup = &g_;
     return ok;
   }
@@ -236,7 +239,7 @@ bool GroupWriter::WriteBeside(const std::string& firstName) {
   return true;
 }
 
-Put GroupWriter::Write(FileJob& job, bool emptyOnly) {
+Put GroupWriter::Write(FileJob& job, bool emptyOnly, bool lastRound) {
   const std::string path = g_.Path + job.name;
   if (plat::fs::DirExists(path)) {
     Fail(job.name + "\r\nFile create error" + Reason(EISDIR));
@@ -282,9 +285,27 @@ Put GroupWriter::Write(FileJob& job, bool emptyOnly) {
     plat::SyncFolderOf(target);
   };
 
+  // Compared just before ours goes in place as well, so that another
+  // program's change made while ours was written is merged first and the
+  // file never shows, even for a moment, a content that lacks it (a program
+  // that reads it then would build on that).
+  const std::optional<plat::fs::Stamp> now = plat::fs::StampOfDisk(target);
+  bool mergedFirst = false;
+  if (now != job.expected) {
+    plat::fs::Stamp read{};
+    if (now && !Merge(target, &read)) {
+      Fail(path + "\r\nFile open error");
+      return Put::Failed;
+    }
+    job.expected = now ? std::optional<plat::fs::Stamp>(read) : std::nullopt;
+    Record(job);
+    if (!lastRound) return Put::Merged;
+    mergedFirst = now.has_value();
+  }
+
   // A new file takes its name only if nobody made one meanwhile.
   int err = 0;
-  if (!plat::fs::StampOfDisk(target)) {
+  if (!now) {
     err = plat::RenameNoReplace(temp, target);
     if (err == 0) {
       f.Release();
@@ -295,14 +316,16 @@ Put GroupWriter::Write(FileJob& job, bool emptyOnly) {
   if (err == 0 || err == EEXIST) err = plat::ExchangePaths(temp, target);
 
   if (err != 0 && plat::RenameUnsupported(err)) {
-    // No exchange here: compare just before the rename instead.
-    const std::optional<plat::fs::Stamp> now = plat::fs::StampOfDisk(target);
-    if (now != job.expected) {
-      if (now && !Merge(target)) {
+    // No exchange on this file system: compare once more, right before the
+    // rename, which is as close as it gets.
+    const std::optional<plat::fs::Stamp> last = plat::fs::StampOfDisk(target);
+    if (last != job.expected) {
+      plat::fs::Stamp read{};
+      if (last && !Merge(target, &read)) {
         Fail(path + "\r\nFile open error");
         return Put::Failed;
       }
-      job.expected = now;
+      job.expected = last ? std::optional<plat::fs::Stamp>(read) : std::nullopt;
       Record(job);
       return Put::Merged;
     }
@@ -314,7 +337,7 @@ Put GroupWriter::Write(FileJob& job, bool emptyOnly) {
     }
     job.backupMade = true;
     placed();
-    return Put::Placed;
+    return mergedFirst ? Put::Merged : Put::Placed;
   }
   if (err != 0) {
     Fail(job.name + "\r\nFile create error" + Reason(err));
@@ -329,27 +352,64 @@ Put GroupWriter::Write(FileJob& job, bool emptyOnly) {
     if (plat::ExchangePaths(old, target) == 0) ::unlink(old.c_str());
   };
   const std::optional<plat::fs::Stamp> was = plat::fs::StampOfDisk(old);
-  const bool changed = was != job.expected;
-  if (changed && !Merge(old)) {
-    putBack();
+  if (was == job.expected || lastRound) {
+    // In the last round a file written meanwhile is merged and kept until
+    // the file beside holds its cards (or becomes the backup).
+    const bool changed = was != job.expected;
+    if (changed && !Merge(old)) {
+      putBack();
+      Fail(path + "\r\nFile open error");
+      return Put::Failed;
+    }
+    if (!job.backupMade) {
+      if (plat::io::Fault(plat::io::Op::Rename, backup) != 0 || ::rename(old.c_str(), backup.c_str()) != 0) {
+        const int e = errno;
+        putBack();
+        Fail(job.name + "\r\nCan not delete old file." + Reason(e));
+        return Put::Failed;
+      }
+      job.backupMade = true;
+    } else if (changed) {
+      job.merged.push_back(old);
+    } else {
+      ::unlink(old.c_str());  // our own content of the round before
+    }
+    placed();
+    return changed || mergedFirst ? Put::Merged : Put::Placed;
+  }
+
+  // Another program wrote the file between the last look and the exchange.
+  // Its file goes back at once (ours lacks its cards, and a program that
+  // read the file now would build on that); then its cards are merged and
+  // the next round writes again.
+  if (plat::ExchangePaths(old, target) != 0) {
+    // It cannot go back: ours stays, and theirs is kept until a later
+    // round has written its cards.
+    if (!Merge(old)) {
+      Fail(path + "\r\nFile open error");
+      job.merged.push_back(old);
+      return Put::Failed;
+    }
+    job.merged.push_back(old);
+    placed();
+    return Put::Merged;
+  }
+  // What came back out is ours, unless yet another write replaced it: then
+  // that file is merged too and kept until its cards are written.
+  if (plat::fs::StampOfDisk(old) == ours) {
+    ::unlink(old.c_str());
+  } else {
+    (void)Merge(old);
+    job.merged.push_back(old);
+  }
+  plat::fs::Stamp read{};
+  if (!Merge(target, &read)) {
     Fail(path + "\r\nFile open error");
     return Put::Failed;
   }
-  if (!job.backupMade) {
-    if (plat::io::Fault(plat::io::Op::Rename, backup) != 0 || ::rename(old.c_str(), backup.c_str()) != 0) {
-      const int e = errno;
-      putBack();
-      Fail(job.name + "\r\nCan not delete old file." + Reason(e));
-      return Put::Failed;
-    }
-    job.backupMade = true;
-  } else if (changed) {
-    job.merged.push_back(old);
-  } else {
-    ::unlink(old.c_str());  // our own content of the round before
-  }
-  placed();
-  return changed ? Put::Merged : Put::Placed;
+  job.expected = read;
+  Record(job);
+  return Put::Merged;
 }
 
 // The group's address files as listed now; false (with a message) when the
@@ -447,12 +507,13 @@ bool SaveGroup(TAllList& book, TreeNode* node) {
   std::string first;
   for (int round = 0; round < kMaxRounds && merged && ok; ++round) {
     merged = false;
+    const bool last = round + 1 == kMaxRounds;
     if (!ListForSave(book, g, files)) {
       ok = false;
       break;
     }
     first = files.empty() ? ZenToHan(node->Caption) + ".bab" : files.front().name;
-    const Put p = writer.Write(writer.Job(first), false);
+    const Put p = writer.Write(writer.Job(first), false, last);
     // The other files are emptied only once all cards stand in the first.
     if (p == Put::Failed) {
       ok = false;
@@ -461,7 +522,7 @@ bool SaveGroup(TAllList& book, TreeNode* node) {
     merged = p == Put::Merged;
     for (const auto& e : files) {
       if (e.name == first || e.size == 0) continue;
-      const Put q = writer.Write(writer.Job(e.name), true);
+      const Put q = writer.Write(writer.Job(e.name), true, last);
       if (q == Put::Failed) {
         ok = false;
         break;

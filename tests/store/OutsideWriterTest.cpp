@@ -19,29 +19,20 @@
 #include "platform/IoFault.h"
 #include "store/Save.h"
 #include "support/CliRun.h"
+#include "support/SaveSupport.h"
 #include "support/TestSupport.h"
 
 using namespace store;
 using plat::io::Op;
+using testsupport::Card;
+using testsupport::EndsWith;
 using testsupport::Exists;
+using testsupport::HookGuard;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
 using testsupport::WriteBytes;
 
 namespace {
-
-std::string Card(const std::string& email, const std::string& fn) {
-  return "BEGIN:VCARD\r\nEMAIL;PREF:" + email + "\r\nFN:" + fn + "\r\nEND:VCARD\r\n";
-}
-
-struct HookGuard {
-  explicit HookGuard(plat::io::FaultHook h) { plat::io::SetFaultHook(std::move(h)); }
-  ~HookGuard() { plat::io::SetFaultHook({}); }
-};
-
-bool EndsWith(std::string_view s, std::string_view end) {
-  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-}
 
 // The addresses in an address file, in file order.
 std::vector<std::string> Addresses(const std::string& bytes) {
@@ -60,19 +51,8 @@ void WriteAsOtherProgram(const std::string& path, const std::string& bytes) {
   ASSERT_EQ(::rename((path + ".other").c_str(), path.c_str()), 0);
 }
 
-struct Loaded {
-  testsupport::ScriptedDialogs dialogs;
-  TAllList book;
-  explicit Loaded(const std::string& root) {
-    book.Root = root;
-    book.Dialogs = &dialogs;
-    LoadTree(book);
-  }
-  TreeNode* Find(const std::string& caption) const {
-    for (TreeNode* n : book.Nodes.InOrder())
-      if (n->Caption == caption) return n;
-    return nullptr;
-  }
+struct Loaded : testsupport::LoadedBook {
+  using LoadedBook::LoadedBook;
   void Add(TreeNode* n, const std::string& email) {
     CardPtr c = NewCard();
     c->PrefEmail = email;
@@ -211,11 +191,12 @@ TEST(OutsideWriter, AWriterThatNeverStopsGetsAFileBeside) {
   TreeNode* n = l.Find("G");
   l.Add(n, "mine@x");
   l.Drop(n, "b@x");
-  int round = 0;
+  int round = 0, exchanges = 0;
   {
     HookGuard hook([&](Op op, std::string_view p) {
-      // Before each of the save's three rounds: appends to what it finds.
-      if (op != Op::Exchange || !EndsWith(p, "/a.bab") || round == 3) return 0;
+      // Before each of the save's three exchanges (not when it puts the
+      // other program's file back): appends to what it finds.
+      if (op != Op::Exchange || !EndsWith(p, "/a.bab") || ++exchanges % 2 == 0 || round == 3) return 0;
       WriteAsOtherProgram(g + "a.bab", ReadBytes(g + "a.bab") + Card("w" + std::to_string(++round) + "@x", "W"));
       return 0;
     });

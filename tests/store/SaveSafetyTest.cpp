@@ -15,30 +15,20 @@
 #include "platform/FileSystem.h"
 #include "platform/IoFault.h"
 #include "store/Save.h"
+#include "support/SaveSupport.h"
 #include "support/TestSupport.h"
 
 using namespace store;
 using plat::io::Op;
+using testsupport::Card;
+using testsupport::EndsWith;
 using testsupport::Exists;
+using testsupport::HookGuard;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
 using testsupport::WriteBytes;
 
 namespace {
-
-std::string Card(const std::string& email, const std::string& fn) {
-  return "BEGIN:VCARD\r\nEMAIL;PREF:" + email + "\r\nFN:" + fn + "\r\nEND:VCARD\r\n";
-}
-
-// Removes the fault hook however the test ends.
-struct HookGuard {
-  explicit HookGuard(plat::io::FaultHook h) { plat::io::SetFaultHook(std::move(h)); }
-  ~HookGuard() { plat::io::SetFaultHook({}); }
-};
-
-bool EndsWith(std::string_view s, std::string_view end) {
-  return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
-}
 
 std::size_t TempFiles(const std::string& dir) {
   std::size_t n = 0;

@@ -10,19 +10,17 @@
 #include <filesystem>
 
 #include "platform/FileSystem.h"
+#include "support/SaveSupport.h"
 #include "support/TestSupport.h"
 
 using namespace store;
+using testsupport::Card;
 using testsupport::Exists;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
 using testsupport::WriteBytes;
 
 namespace {
-
-std::string Card(const std::string& email, const std::string& fn) {
-  return "BEGIN:VCARD\r\nEMAIL;PREF:" + email + "\r\nFN:" + fn + "\r\nEND:VCARD\r\n";
-}
 
 // Sets a file's time stamp one minute into the future, as a write by the
 // mail client after loading would.
@@ -33,20 +31,7 @@ void TouchLater(const std::string& path) {
   ASSERT_EQ(::utime(path.c_str(), &t), 0);
 }
 
-struct Book {
-  testsupport::ScriptedDialogs dialogs;
-  TAllList book;
-  explicit Book(const std::string& root) {
-    book.Root = root;
-    book.Dialogs = &dialogs;
-    LoadTree(book);
-  }
-  TreeNode* Find(const std::string& caption) const {
-    for (TreeNode* n : book.Nodes.InOrder())
-      if (n->Caption == caption) return n;
-    return nullptr;
-  }
-};
+using Book = testsupport::LoadedBook;
 
 }  // namespace
 
