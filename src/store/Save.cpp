@@ -289,16 +289,22 @@ Put GroupWriter::Write(FileJob& job, bool emptyOnly, bool lastRound) {
   // program's change made while ours was written is merged first and the
   // file never shows, even for a moment, a content that lacks it (a program
   // that reads it then would build on that).
+  // Merges the file under the name when it differs from what is expected;
+  // false when it could not be read.
+  auto takeChange = [&](const std::optional<plat::fs::Stamp>& seen) {
+    plat::fs::Stamp read{};
+    if (seen && !Merge(target, &read)) {
+      Fail(path + "\r\nFile open error");
+      return false;
+    }
+    job.expected = seen ? std::optional<plat::fs::Stamp>(read) : std::nullopt;
+    Record(job);
+    return true;
+  };
   const std::optional<plat::fs::Stamp> now = plat::fs::StampOfDisk(target);
   bool mergedFirst = false;
   if (now != job.expected) {
-    plat::fs::Stamp read{};
-    if (now && !Merge(target, &read)) {
-      Fail(path + "\r\nFile open error");
-      return Put::Failed;
-    }
-    job.expected = now ? std::optional<plat::fs::Stamp>(read) : std::nullopt;
-    Record(job);
+    if (!takeChange(now)) return Put::Failed;
     if (!lastRound) return Put::Merged;
     mergedFirst = now.has_value();
   }
@@ -319,16 +325,7 @@ Put GroupWriter::Write(FileJob& job, bool emptyOnly, bool lastRound) {
     // No exchange on this file system: compare once more, right before the
     // rename, which is as close as it gets.
     const std::optional<plat::fs::Stamp> last = plat::fs::StampOfDisk(target);
-    if (last != job.expected) {
-      plat::fs::Stamp read{};
-      if (last && !Merge(target, &read)) {
-        Fail(path + "\r\nFile open error");
-        return Put::Failed;
-      }
-      job.expected = last ? std::optional<plat::fs::Stamp>(read) : std::nullopt;
-      Record(job);
-      return Put::Merged;
-    }
+    if (last != job.expected) return takeChange(last) ? Put::Merged : Put::Failed;
     if (!f.Commit(job.backupMade ? std::string() : backup)) {
       const std::string why = Reason(f.Error());
       Fail(f.FailedStep() == plat::AtomicFile::Step::Link ? job.name + "\r\nCan not delete old file." + why
