@@ -1,5 +1,7 @@
 #include "store/AddressFile.h"
 
+#include <cstring>
+
 #include <sys/stat.h>
 
 #include "platform/Sjis.h"
@@ -86,13 +88,26 @@ CardPtr CompactCard(TAddrRec& scratch) {
   return c;
 }
 
-// Hashes the logical lines of one block as the reader meets them.
+// Hashes the logical lines of one block as the reader meets them: eight
+// bytes at a time, multiplied and folded, inline (every line of a loaded book
+// passes here, so a library call per line would cost a twentieth of loading).
 class BlockHasher {
  public:
   void Start() noexcept { h_ = 0x6a09e667f3bcc908ull; }
   void Line(std::string_view line) noexcept {
-    h_ ^= std::hash<std::string_view>()(line) + 0x9e3779b97f4a7c15ull + (h_ << 6) + (h_ >> 2);
-    h_ *= 0xff51afd7ed558ccdull;
+    std::uint64_t h = (h_ ^ (line.size() * 0x9e3779b97f4a7c15ull)) * 0xff51afd7ed558ccdull;
+    const char* p = line.data();
+    std::size_t n = line.size();
+    for (; n >= 8; p += 8, n -= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      h = (h ^ w) * 0xff51afd7ed558ccdull;
+      h ^= h >> 32;
+    }
+    std::uint64_t w = 0;
+    if (n) std::memcpy(&w, p, n);
+    h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
+    h_ = h ^ (h >> 29);
   }
   std::uint64_t Value() const noexcept { return h_; }
 
