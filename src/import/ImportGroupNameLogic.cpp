@@ -9,19 +9,13 @@
 
 namespace imp {
 
-namespace {
-
-constexpr bool IsTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
-
-}  // namespace
-
 std::string CleanGroupName(std::string_view raw) {
   std::string name;
   name.reserve(raw.size());
   for (std::size_t i = 0; i < raw.size(); ++i) {
     const auto c = static_cast<unsigned char>(raw[i]);
     if (sjis::IsLead(c)) {
-      if (i + 1 < raw.size() && IsTrail(static_cast<unsigned char>(raw[i + 1]))) {
+      if (i + 1 < raw.size() && sjis::IsTrail(static_cast<unsigned char>(raw[i + 1]))) {
         name.append(raw.substr(i, 2));
         ++i;
       } else {
@@ -53,16 +47,15 @@ std::string FitGroupName(std::string_view name, std::string_view suffix) {
   if ((name.size() + suffix.size()) * 3 + 4 + kSaveTempRoom <= kMaxDiskName)
     return std::string(name) + std::string(suffix);
   const std::string_view head = sjis::CutWidth(name, kMaxDiskName);
+  if (head.size() == name.size() && GroupNameFits(std::string(name) + std::string(suffix)))
+    return std::string(name) + std::string(suffix);
   std::vector<std::size_t> ends;  // character boundaries of head, ascending
   for (std::size_t i = 0; i < head.size();) {
     i += sjis::IsLead(head[i]) && i + 1 < head.size() ? 2 : 1;
     ends.push_back(i);
   }
-  std::string fitted;
-  if (head.size() == name.size() && GroupNameFits(std::string(name) + std::string(suffix)))
-    return std::string(name) + std::string(suffix);
   for (std::size_t k = ends.size(); k-- > 0;) {
-    fitted = std::string(sjis::TrimRight(head.substr(0, ends[k]))) + std::string(suffix);
+    std::string fitted = std::string(sjis::TrimRight(head.substr(0, ends[k]))) + std::string(suffix);
     if (GroupNameFits(fitted)) return fitted;
   }
   return std::string(sjis::CutWidth(suffix, kMaxDiskName));

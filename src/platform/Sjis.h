@@ -15,6 +15,8 @@ constexpr bool IsLead(unsigned char c) noexcept {
   return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 constexpr bool IsLead(char c) noexcept { return IsLead(static_cast<unsigned char>(c)); }
+// Trail byte of a double-byte character: 0x40-0x7E and 0x80-0xFC.
+constexpr bool IsTrail(unsigned char c) noexcept { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 
 constexpr char UpperChar(char c) noexcept {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;

@@ -186,6 +186,23 @@ const TGrpList::FileState* TGrpList::FindFile(std::string_view name) const {
   return nullptr;
 }
 
+void TGrpList::NoteFile(const std::string& name, const plat::fs::Stamp& stamp) {
+  for (FileState& f : Files)
+    if (f.name == name) {
+      f.stamp = stamp;
+      return;
+    }
+  Files.push_back({name, stamp});
+}
+
+void TGrpList::SetBlocks(std::vector<std::uint64_t>& blocks, bool keepOld) {
+  if (keepOld) blocks.insert(blocks.end(), Blocks.begin(), Blocks.end());
+  std::sort(blocks.begin(), blocks.end());
+  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+  Blocks.assign(blocks.begin(), blocks.end());
+  blocks.clear();
+}
+
 std::optional<std::size_t> TGrpList::IndexOf(const TAddrRec* c) const {
   if (!Contains(c)) return std::nullopt;
   auto it = std::find(cards_.begin(), cards_.end(), c);
@@ -536,16 +553,6 @@ void ScanFolders(TAllList& book, LoadProblems& problems) {
   }
 }
 
-// Known blocks become the collected ones (sorted, once each); with keepOld
-// the ones known before stay as well.
-void SetBlocks(TGrpList& g, std::vector<std::uint64_t>& collected, bool keepOld) {
-  if (keepOld) collected.insert(collected.end(), g.Blocks.begin(), g.Blocks.end());
-  std::sort(collected.begin(), collected.end());
-  collected.erase(std::unique(collected.begin(), collected.end()), collected.end());
-  g.Blocks.assign(collected.begin(), collected.end());
-  collected.clear();
-}
-
 void LoadGroupFiles(TAllList& book, TreeNode* node, LoadProblems& problems) {
   if (!node || !node->Group) return;
   TGrpList& g = *node->Group;
@@ -580,7 +587,7 @@ void LoadGroupFiles(TAllList& book, TreeNode* node, LoadProblems& problems) {
   book.CollectBlocks(false);
   // After a partial read the blocks known before stay known: what was not
   // read is still on disk.
-  SetBlocks(g, book.Collected(), !whole);
+  g.SetBlocks(book.Collected(), !whole);
   g.Files = std::move(seen);
   g.Incomplete = !whole;
 }
@@ -613,7 +620,7 @@ bool MergeGroupFile(TAllList& book, TGrpList& group, const std::string& diskPath
   book.CollectBlocks(true);
   const ReadResult r = ReadAddressFile(book, diskPath, stamp);
   book.CollectBlocks(false);
-  SetBlocks(group, book.Collected(), true);
+  group.SetBlocks(book.Collected(), true);
   return r == ReadResult::Ok;
 }
 

@@ -122,6 +122,11 @@ struct TGrpList {
   TreeNode* Node = nullptr;
 
   const FileState* FindFile(std::string_view name) const;
+  // Records what a file of the group is now (added when not known yet).
+  void NoteFile(const std::string& name, const plat::fs::Stamp& stamp);
+  // The known blocks become these (sorted, once each); with keepOld those
+  // known before stay as well. Empties blocks.
+  void SetBlocks(std::vector<std::uint64_t>& blocks, bool keepOld);
 
   std::size_t Count() const { return cards_.size(); }
   TAddrRec* At(std::size_t i) const { return cards_[i]; }

@@ -155,10 +155,7 @@ class GroupWriter {
       Record(j);
     }
     // (A file that cannot be given a name stays under its temporary one.)
-    for (const auto& [file, name] : keep) {
-      std::string placed;
-      (void)PlaceBeside(file, name, placed);
-    }
+    for (const auto& [file, name] : keep) (void)PlaceBeside(file, name);
   }
 
  private:
@@ -166,13 +163,7 @@ class GroupWriter {
 
   // The group remembers the file as it is now, by our hand.
   void Record(const FileJob& j) {
-    for (auto& f : g_.Files) {
-      if (f.name != j.name) continue;
-      if (j.expected)
-        f.stamp = *j.expected;
-      return;
-    }
-    if (j.expected) g_.Files.push_back({j.name, *j.expected});
+    if (j.expected) g_.NoteFile(j.name, *j.expected);
   }
 
   // Reads what another program wrote into memory; false when it could not
@@ -185,11 +176,11 @@ class GroupWriter {
 
   // Gives a complete file in the group's folder a new address-file name
   // ("<first>-2.bab", "-3", ...) that nobody else uses, and records it.
-  bool PlaceBeside(const std::string& diskFile, const std::string& firstName, std::string& name) {
+  bool PlaceBeside(const std::string& diskFile, const std::string& firstName) {
     const std::size_t dot = firstName.rfind('.');
     const std::string stem = dot == std::string::npos ? firstName : firstName.substr(0, dot);
     for (int k = 2; k < 1000; ++k) {
-      name = stem + "-" + std::to_string(k) + ".bab";
+      const std::string name = stem + "-" + std::to_string(k) + ".bab";
       const int err = plat::RenameNoReplace(diskFile, plat::fs::ToDiskPath(g_.Path + name));
       if (err == EEXIST) continue;
       if (err != 0) return false;
@@ -199,6 +190,18 @@ class GroupWriter {
       return true;
     }
     return false;
+  }
+
+  // Every card of the group with an address as the new content, noting the
+  // hash of each block written.
+  void WriteCards(plat::AtomicFile& f, std::vector<std::uint64_t>& blocks) {
+    for (const TAddrRec* c : g_.Cards()) {
+      buffer_.clear();
+      AppendCardBytes(buffer_, *c);
+      if (buffer_.empty()) continue;  // no address: not written
+      blocks.push_back(BlockHash(buffer_));
+      f.Out().Write(buffer_);
+    }
   }
 
   TAllList& book_;
@@ -215,19 +218,12 @@ bool GroupWriter::WriteBeside(const std::string& firstName) {
     return false;
   }
   std::vector<std::uint64_t> blocks;
-  for (const TAddrRec* c : g_.Cards()) {
-    buffer_.clear();
-    AppendCardBytes(buffer_, *c);
-    if (buffer_.empty()) continue;
-    blocks.push_back(BlockHash(buffer_));
-    f.Out().Write(buffer_);
-  }
+  WriteCards(f, blocks);
   if (!f.Prepare()) {
     Fail(g_.Path + firstName + "\r\nFile create error" + Reason(f.Error()));
     return false;
   }
-  std::string name;
-  if (!PlaceBeside(f.TempPath(), firstName, name)) {
+  if (!PlaceBeside(f.TempPath(), firstName)) {
     Fail(firstName + "\r\nFile create error" + Reason(errno));
     return false;
   }
@@ -251,15 +247,7 @@ Put GroupWriter::Write(FileJob& job, bool emptyOnly, bool lastRound) {
     return Put::Failed;
   }
   std::vector<std::uint64_t> blocks;
-  if (!emptyOnly) {
-    for (const TAddrRec* c : g_.Cards()) {
-      buffer_.clear();
-      AppendCardBytes(buffer_, *c);
-      if (buffer_.empty()) continue;  // no address: not written
-      blocks.push_back(BlockHash(buffer_));
-      f.Out().Write(buffer_);
-    }
-  }
+  if (!emptyOnly) WriteCards(f, blocks);
   if (!f.Prepare()) {
     Fail((f.FailedStep() == plat::AtomicFile::Step::Create ? job.name : path) + "\r\nFile create error" +
          Reason(f.Error()));
@@ -275,10 +263,10 @@ Put GroupWriter::Write(FileJob& job, bool emptyOnly, bool lastRound) {
   auto placed = [&] {
     job.expected = ours;
     if (!emptyOnly) {
+      // Known at once: a version another program builds on this one must
+      // not bring these blocks in as new.
       written = blocks;
-      g_.Blocks.insert(g_.Blocks.end(), blocks.begin(), blocks.end());
-      std::sort(g_.Blocks.begin(), g_.Blocks.end());
-      g_.Blocks.erase(std::unique(g_.Blocks.begin(), g_.Blocks.end()), g_.Blocks.end());
+      g_.SetBlocks(blocks, true);
     }
     if (ours && ours->mtimeNs > g_.FileAge) g_.FileAge = ours->mtimeNs;
     Record(job);
@@ -462,15 +450,7 @@ bool SaveGroup(TAllList& book, TreeNode* node) {
       if (g.Incomplete) return false;  // told by the load
     } else if (b == dlg::Button::Ignore) {
       // The user chose to overwrite these versions: they are what is expected.
-      for (const auto& e : files) {
-        bool known = false;
-        for (auto& f : g.Files)
-          if (f.name == e.name) {
-            f.stamp = plat::fs::StampOf(e);
-            known = true;
-          }
-        if (!known) g.Files.push_back({e.name, plat::fs::StampOf(e)});
-      }
+      for (const auto& e : files) g.NoteFile(e.name, plat::fs::StampOf(e));
     } else {
       return false;
     }
@@ -505,7 +485,8 @@ bool SaveGroup(TAllList& book, TreeNode* node) {
   for (int round = 0; round < kMaxRounds && merged && ok; ++round) {
     merged = false;
     const bool last = round + 1 == kMaxRounds;
-    if (!ListForSave(book, g, files)) {
+    // Listed again unless nothing happened since the check's listing.
+    if ((round > 0 || changed) && !ListForSave(book, g, files)) {
       ok = false;
       break;
     }
@@ -533,9 +514,7 @@ bool SaveGroup(TAllList& book, TreeNode* node) {
   writer.Finish(ok);
   if (ok) {
     g.Modified = false;
-    std::sort(writer.written.begin(), writer.written.end());
-    writer.written.erase(std::unique(writer.written.begin(), writer.written.end()), writer.written.end());
-    g.Blocks = std::move(writer.written);
+    g.SetBlocks(writer.written, false);
     // Files gone since are forgotten; those left are as we left them.
     std::vector<TGrpList::FileState> now;
     for (const auto& e : plat::fs::List(g.Path, "*.bab", plat::fs::Kind::Files)) {

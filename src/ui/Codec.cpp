@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/Sjis.h"
 #include "ui/Translate.h"
 
 namespace codec {
@@ -18,8 +19,7 @@ namespace {
 constexpr const char* kCodePage = "CP932";
 constexpr char16_t kEscapeBase = 0xF700;
 
-bool IsTrail(unsigned char t) { return (t >= 0x40 && t <= 0x7E) || (t >= 0x80 && t <= 0xFC); }
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+using sjis::IsTrail;
 
 class Iconv {
  public:
@@ -53,7 +53,7 @@ class PairTable {
   PairTable() {
     Iconv cv("UTF-16LE", kCodePage);
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
-      if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+      if (!sjis::IsLead(static_cast<unsigned char>(lead))) continue;
       for (int trail = 0x40; trail <= 0xFC; ++trail) {
         if (!IsTrail(static_cast<unsigned char>(trail))) continue;
         const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
