@@ -5,10 +5,11 @@
 
 #include "exchange/ExchangeText.h"
 #include "platform/Sjis.h"
+#include "platform/TextCodec.h"
 
 namespace exch {
 
-VcardReader::VcardReader(std::string_view bytes, imp::Encoding fallback)
+VcardReader::VcardReader(std::string_view bytes, plat::text::Encoding fallback)
     : bytes_(bytes), fallback_(fallback), lines_(bytes) {
   // A byte-order mark before BEGIN is no part of the first line.
   if (bytes_.substr(0, 3) == "\xEF\xBB\xBF") lines_ = VLineReader(bytes_.substr(3));
@@ -150,9 +151,9 @@ void VcardReader::AddLine(const VLine& l, VcardCard& card) {
   std::string charset;
   if (const std::string* cs = l.Param("CHARSET")) {
     charset = *cs;
-  } else if (fallback_ == imp::Encoding::Cp932 && ver == VcardVersion::V21) {
+  } else if (fallback_ == plat::text::Encoding::Cp932 && ver == VcardVersion::V21) {
     charset = "CP932";
-  } else if (imp::ValidUtf8(raw) || fallback_ == imp::Encoding::Utf8) {
+  } else if (plat::text::ValidUtf8(raw) || fallback_ == plat::text::Encoding::Utf8) {
     charset = "UTF-8";
   } else {
     charset = "CP932";
@@ -353,7 +354,7 @@ struct Writer {
     line += ':';
   }
   void Text(std::string_view cp932) {
-    Cp932ToUtf8(cp932, utf8);
+    plat::text::Cp932ToUtf8(cp932, utf8, plat::text::BadCp932::Replace);
     EscapeText(utf8, line);
   }
   void Values(const store::TValues& values, char sep) {
