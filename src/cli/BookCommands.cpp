@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cli/CliSupport.h"
-#include "import/ImportTextLogic.h"
 #include "platform/FileSystem.h"
+#include "platform/TextCodec.h"
 #include "platform/TextFile.h"
 #include "search/SearchLogic.h"
 #include "store/AddressFile.h"
@@ -68,9 +68,9 @@ int Search(const std::vector<std::string>& args, int combine) {
   }
   if (pos.size() != 2) return BadUsage("search needs ROOT and TEXT");
   // Typed text is UTF-8; bytes that are not are taken as CP932 already.
-  if (imp::ValidUtf8(pos[1])) {
+  if (plat::text::ValidUtf8(pos[1])) {
     std::string text;
-    if (imp::Utf8ToCp932(pos[1], text) != 0) {
+    if (plat::text::Utf8ToCp932(pos[1], text) != 0) {
       std::fprintf(stderr, "q7addr-cli: the search text '%s' holds characters CP932 cannot hold\n",
                    pos[1].c_str());
       return 2;

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/FileSystem.h"
-#include "platform/Iconv.h"
+#include "platform/TextCodec.h"
 
 namespace cli {
 
@@ -115,21 +115,6 @@ bool LocaleIsUtf8() {
   return utf8;
 }
 
-std::string Cp932ToUtf8Lenient(const std::string& in) {
-  thread_local plat::Iconv conv("UTF-8", "CP932");
-  if (!conv.ok()) return in;
-  std::string out;
-  out.reserve(in.size() + in.size() / 2);
-  std::string_view rest(in);
-  while (!rest.empty()) {
-    rest.remove_prefix(conv.Run(rest, out));
-    if (rest.empty()) break;
-    out.push_back(rest.front());  // not CP932: kept as it is
-    rest.remove_prefix(1);
-  }
-  return out;
-}
-
 bool LoadBook(store::TAllList& book, const std::string& arg, dlg::Dialogs& d) {
   std::string root = plat::fs::FromDiskPath(arg);
   if (root.empty() || root.back() != '/') root += '/';
@@ -177,7 +162,13 @@ int FinishOutput(int status) {
   return status == 0 ? 1 : status;
 }
 
-void PutListing(const std::string& s) { Put(listingUtf8 ? Cp932ToUtf8Lenient(s) : s); }
+void PutListing(const std::string& s) {
+  if (!listingUtf8) return Put(s);
+  // A byte that starts no CP932 character is written as it is: nothing dropped.
+  std::string utf8;
+  plat::text::Cp932ToUtf8(s, utf8, plat::text::BadCp932::Keep);
+  Put(utf8);
+}
 
 CardGroups::CardGroups(const store::TAllList& book) {
   text_.reserve(book.Count());

@@ -29,8 +29,6 @@ int BadUsage(const std::string& what);
 void SetListingUtf8(bool on);
 // True when the codeset of the user's locale (setlocale(LC_ALL, "")) is UTF-8.
 bool LocaleIsUtf8();
-// CP932 to UTF-8; a byte that does not start a CP932 character is kept.
-std::string Cp932ToUtf8Lenient(const std::string& in);
 
 // Message boxes become lines on standard error; questions get Cancel (or the
 // only button there is). The book's own outside-change question is answered

@@ -1,8 +1,8 @@
 #include "exchange/ExportFiles.h"
 
-#include "exchange/ExchangeText.h"
+#include "exchange/CsvColumns.h"
 #include "exchange/VcardMap.h"
-#include "import/ImportFormLogic.h"
+#include "platform/TextCodec.h"
 
 namespace exch {
 
@@ -71,15 +71,15 @@ std::string OtherPart(const store::TvOther& list, std::string_view name, std::si
 
 std::vector<std::string> CsvHeader() {
   std::vector<std::string> h;
-  for (int t = kFirstColumn; t < imp::kTargetCount; ++t) h.emplace_back(imp::kTargetLabels[static_cast<std::size_t>(t)]);
+  for (int t = kFirstColumn; t < kTargetCount; ++t) h.emplace_back(kTargetLabels[static_cast<std::size_t>(t)]);
   return h;
 }
 
 std::vector<std::string> CsvFields(const store::TAddrRec& c, const std::string& groupPath) {
   // The reverse of the CSV import's ApplyTarget, target by target.
   std::vector<std::string> f;
-  f.reserve(imp::kTargetCount - kFirstColumn);
-  for (int t = kFirstColumn; t < imp::kTargetCount; ++t) {
+  f.reserve(kTargetCount - kFirstColumn);
+  for (int t = kFirstColumn; t < kTargetCount; ++t) {
     switch (t) {
       case 1: f.push_back(groupPath); break;
       case 2: f.push_back(c.PrefEmail); break;
@@ -136,7 +136,7 @@ void WriteCsvFile(const store::TAllList& book, const std::vector<const store::TA
   std::string utf8;
   auto put = [&](const std::string& line) {
     if (enc == CsvEncoding::Utf8) {
-      Cp932ToUtf8(line, utf8);
+      plat::text::Cp932ToUtf8(line, utf8, plat::text::BadCp932::Replace);
       out.WriteLine(utf8);
     } else {
       out.WriteLine(line);

@@ -5,10 +5,11 @@
 
 #include "exchange/ExchangeText.h"
 #include "platform/Sjis.h"
+#include "platform/TextCodec.h"
 
 namespace exch {
 
-VcardReader::VcardReader(std::string_view bytes, imp::Encoding fallback)
+VcardReader::VcardReader(std::string_view bytes, plat::text::Encoding fallback)
     : bytes_(bytes), fallback_(fallback), lines_(bytes) {
   // A byte-order mark before BEGIN is no part of the first line.
   if (bytes_.substr(0, 3) == "\xEF\xBB\xBF") lines_ = VLineReader(bytes_.substr(3));
@@ -138,28 +139,18 @@ bool VcardReader::Next(VcardCard& card) {
   return true;
 }
 
-void VcardReader::AddLine(const VLine& l, VcardCard& card) {
-  const std::string& name = l.Name;
-  if (name.empty() || name == "VERSION" || name == "PRODID") return;
-  const VcardVersion ver = lines_.Version;
-  store::TAddrRec& c = *card.Card;
-  const bool binary = Binary(l);
-  std::string raw = l.QuotedPrintable() ? DecodeQuotedPrintable(l.Value) : l.Value;
+namespace {
 
-  // Which set the bytes are in, and so how they are split and converted.
+// One line's value in the bytes of its own character set: split at its
+// separators and unescaped there, and only then converted to CP932, so that
+// a trail byte 0x5C of a CP932 value is never taken for an escape.
+struct LineValue {
+  std::string raw;
   std::string charset;
-  if (const std::string* cs = l.Param("CHARSET")) {
-    charset = *cs;
-  } else if (fallback_ == imp::Encoding::Cp932 && ver == VcardVersion::V21) {
-    charset = "CP932";
-  } else if (imp::ValidUtf8(raw) || fallback_ == imp::Encoding::Utf8) {
-    charset = "UTF-8";
-  } else {
-    charset = "CP932";
-  }
-  const bool cp932 = ClassifyCharset(charset) == Charset::Cp932;
+  bool cp932 = false;
+  VcardVersion ver = VcardVersion::V30;
 
-  auto values = [&](char sep) {
+  std::vector<std::string> Values(char sep) const {
     std::vector<std::string> parts = SplitValue(raw, sep, ver, cp932);
     std::string conv;
     for (std::string& p : parts) {
@@ -167,29 +158,143 @@ void VcardReader::AddLine(const VLine& l, VcardCard& card) {
       p.swap(conv);
     }
     return parts;
-  };
-  auto single = [&](bool keepBreaks) {
-    std::string v = std::move(values(0).front());
+  }
+  // The values with control bytes flattened (Flatten).
+  std::vector<std::string> FlatValues(char sep) const {
+    std::vector<std::string> parts = Values(sep);
+    for (std::string& p : parts) Flatten(p);
+    return parts;
+  }
+  std::string Single(bool keepBreaks) const {
+    std::string v = std::move(Values(0).front());
     Flatten(v, keepBreaks);
     return v;
-  };
-  auto entry = [&](store::TvCard& list, std::string params, std::vector<std::string> parts) {
-    store::TCardRec e;
-    e.Params = std::move(params);
-    for (std::string& p : parts) e.Values.push_back(std::move(p));
-    list.push_back(std::move(e));
-  };
+  }
+};
+
+// The decoded value and the set its bytes are in: CHARSET= when given, else
+// CP932 for a 2.1 file the user says is Shift-JIS, else UTF-8 when the bytes
+// are valid UTF-8 (or the user says so), else CP932.
+LineValue DecodeValue(const VLine& l, VcardVersion ver, plat::text::Encoding fallback) {
+  LineValue v;
+  v.ver = ver;
+  v.raw = l.QuotedPrintable() ? DecodeQuotedPrintable(l.Value) : l.Value;
+  if (const std::string* cs = l.Param("CHARSET")) {
+    v.charset = *cs;
+  } else if (fallback == plat::text::Encoding::Cp932 && ver == VcardVersion::V21) {
+    v.charset = "CP932";
+  } else if (plat::text::ValidUtf8(v.raw) || fallback == plat::text::Encoding::Utf8) {
+    v.charset = "UTF-8";
+  } else {
+    v.charset = "CP932";
+  }
+  v.cp932 = ClassifyCharset(v.charset) == Charset::Cp932;
+  return v;
+}
+
+void AddEntry(store::TvCard& list, std::string params, std::vector<std::string> parts) {
+  store::TCardRec e;
+  e.Params = std::move(params);
+  for (std::string& p : parts) e.Values.push_back(std::move(p));
+  list.push_back(std::move(e));
+}
+
+// A text line of one of the card's own lists; false when the name is none.
+bool AddCardField(const VLine& l, const LineValue& v, store::TAddrRec& c) {
+  const std::string& name = l.Name;
+  if (name == "FN") {
+    AddEntry(c.FN, BookParams(l, false), {v.Single(false)});
+  } else if (name == "NOTE") {
+    AddEntry(c.Note, "", {v.Single(true)});
+  } else if (name == "URL") {
+    AddEntry(c.URL, BookParams(l, false), {v.Single(false)});
+  } else if (name == "KEY") {
+    AddEntry(c.Key, BookParams(l, false), {v.Single(false)});
+  } else if (name == "BDAY") {
+    AddEntry(c.BDay, "", {v.Single(false)});
+  } else if (name == "TEL") {
+    std::string t = v.Single(false);
+    AddEntry(c.Tel, BookParams(l, false), {std::string(sjis::Trim(StripScheme(t, "tel:")))});
+  } else if (name == "N") {
+    std::vector<std::string> parts = v.FlatValues(';');
+    while (parts.size() > 1 && parts.back().empty()) parts.pop_back();
+    AddEntry(c.N, "", std::move(parts));
+  } else if (name == "ADR") {
+    std::vector<std::string> parts = v.FlatValues(';');
+    parts.resize(store::kAdrCount);
+    std::vector<std::string> shown(store::kAdrCount);
+    for (std::size_t k = 0; k < store::kAdrCount; ++k) shown[kAdrFromFile[k]] = std::move(parts[k]);
+    AddEntry(c.Adr, BookParams(l, false), std::move(shown));
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A binary (ENCODING=B) value, without its blanks. Under a name the address
+// file reads into a field of the card, the entry would move there (and
+// change its order) once saved and loaded again: it goes there now;
+// anything else is one of the card's other lines.
+void AddBinary(const VLine& l, std::string_view raw, store::TAddrRec& c) {
+  const std::string& name = l.Name;
+  std::string v;
+  v.reserve(raw.size());
+  for (char ch : raw)
+    if (static_cast<unsigned char>(ch) > ' ') v.push_back(ch);
+  store::TOtherRec o;
+  o.Name = name;
+  o.Params = BookParams(l, true);
+  store::TvCard* own = name == "FN"      ? &c.FN
+                       : name == "URL"   ? &c.URL
+                       : name == "KEY"   ? &c.Key
+                       : name == "TEL"   ? &c.Tel
+                       : name == "BDAY"  ? &c.BDay
+                       : name == "EMAIL" ? &c.Email
+                       : name == "N"     ? &c.N
+                                         : nullptr;
+  if (own) return AddEntry(*own, std::move(o.Params), {std::move(v)});
+  if (name == "NOTE") return AddEntry(c.Note, "", {std::move(v)});
+  if (name == "ADR") {
+    std::vector<std::string> shown(store::kAdrCount);
+    shown[kAdrFromFile[0]] = std::move(v);
+    return AddEntry(c.Adr, std::move(o.Params), std::move(shown));
+  }
+  o.Values.push_back(std::move(v));
+  c.Other.push_back(std::move(o));
+}
+
+// Any other text line, so that nothing the book can hold is dropped.
+void AddOther(const VLine& l, const LineValue& v, store::TAddrRec& c) {
+  store::TOtherRec o;
+  o.Name = l.Name;
+  o.Params = BookParams(l, true);
+  if (l.Name == "ORG" || (l.Name == "GEO" && v.ver == VcardVersion::V21)) {
+    for (std::string& p : v.FlatValues(';')) o.Values.push_back(std::move(p));
+  } else {
+    o.Values.push_back(v.Single(false));
+  }
+  c.Other.push_back(std::move(o));
+}
+
+}  // namespace
+
+void VcardReader::AddLine(const VLine& l, VcardCard& card) {
+  const std::string& name = l.Name;
+  if (name.empty() || name == "VERSION" || name == "PRODID") return;
+  store::TAddrRec& c = *card.Card;
+  const bool binary = Binary(l);
+  const LineValue v = DecodeValue(l, lines_.Version, fallback_);
 
   if (name == "EMAIL" && !binary) {
     // Not flattened: an address holding a control byte is no address, and
     // the importer leaves its card out rather than store a changed one.
-    const std::string raw0 = std::move(values(0).front());
-    std::string v(sjis::Trim(StripScheme(raw0, "mailto:")));
-    if (!v.empty()) emails_.push_back(Email{std::move(v), BookParams(l, false), PrefRank(l)});
+    const std::string raw0 = std::move(v.Values(0).front());
+    std::string a(sjis::Trim(StripScheme(raw0, "mailto:")));
+    if (!a.empty()) emails_.push_back(Email{std::move(a), BookParams(l, false), PrefRank(l)});
     return;
   }
   if (name == "CATEGORIES") {
-    for (std::string& cat : values(',')) {
+    for (std::string& cat : v.Values(',')) {
       Flatten(cat);
       const std::string_view t = sjis::Trim(cat);
       if (!t.empty()) card.Categories.emplace_back(t);
@@ -197,72 +302,11 @@ void VcardReader::AddLine(const VLine& l, VcardCard& card) {
     return;
   }
   if (name == "NICKNAME" && c.NickName.empty() && !binary) {
-    c.NickName = single(false);
+    c.NickName = v.Single(false);
     return;
   }
-  if (!binary) {
-    if (name == "FN") return entry(c.FN, BookParams(l, false), {single(false)});
-    if (name == "NOTE") return entry(c.Note, "", {single(true)});
-    if (name == "URL") return entry(c.URL, BookParams(l, false), {single(false)});
-    if (name == "KEY") return entry(c.Key, BookParams(l, false), {single(false)});
-    if (name == "BDAY") return entry(c.BDay, "", {single(false)});
-    if (name == "TEL") {
-      std::string v = single(false);
-      return entry(c.Tel, BookParams(l, false), {std::string(sjis::Trim(StripScheme(v, "tel:")))});
-    }
-    if (name == "N") {
-      std::vector<std::string> parts = values(';');
-      for (std::string& p : parts) Flatten(p);
-      while (parts.size() > 1 && parts.back().empty()) parts.pop_back();
-      return entry(c.N, "", std::move(parts));
-    }
-    if (name == "ADR") {
-      std::vector<std::string> parts = values(';');
-      parts.resize(store::kAdrCount);
-      std::vector<std::string> shown(store::kAdrCount);
-      for (std::size_t k = 0; k < store::kAdrCount; ++k) {
-        Flatten(parts[k]);
-        shown[kAdrFromFile[k]] = std::move(parts[k]);
-      }
-      return entry(c.Adr, BookParams(l, false), std::move(shown));
-    }
-  }
-  // Everything else, so that nothing the book can hold is dropped.
-  store::TOtherRec o;
-  o.Name = name;
-  o.Params = BookParams(l, true);
-  if (binary) {
-    std::string v;
-    v.reserve(raw.size());
-    for (char ch : raw)
-      if (static_cast<unsigned char>(ch) > ' ') v.push_back(ch);
-    // Under a name the address file reads into a field of the card, the
-    // entry would move there (and change its order) once saved and loaded
-    // again: it goes there now.
-    store::TvCard* own = name == "FN"      ? &c.FN
-                         : name == "URL"   ? &c.URL
-                         : name == "KEY"   ? &c.Key
-                         : name == "TEL"   ? &c.Tel
-                         : name == "BDAY"  ? &c.BDay
-                         : name == "EMAIL" ? &c.Email
-                         : name == "N"     ? &c.N
-                                           : nullptr;
-    if (own) return entry(*own, std::move(o.Params), {std::move(v)});
-    if (name == "NOTE") return entry(c.Note, "", {std::move(v)});
-    if (name == "ADR") {
-      std::vector<std::string> shown(store::kAdrCount);
-      shown[kAdrFromFile[0]] = std::move(v);
-      return entry(c.Adr, std::move(o.Params), std::move(shown));
-    }
-    o.Values.push_back(std::move(v));
-  } else if (name == "ORG" || (name == "GEO" && ver == VcardVersion::V21)) {
-    std::vector<std::string> parts = values(';');
-    for (std::string& p : parts) Flatten(p);
-    for (std::string& p : parts) o.Values.push_back(std::move(p));
-  } else {
-    o.Values.push_back(single(false));
-  }
-  c.Other.push_back(std::move(o));
+  if (binary) return AddBinary(l, v.raw, c);
+  if (!AddCardField(l, v, c)) AddOther(l, v, c);
 }
 
 void VcardReader::Finish(VcardCard& card) {
@@ -353,7 +397,7 @@ struct Writer {
     line += ':';
   }
   void Text(std::string_view cp932) {
-    Cp932ToUtf8(cp932, utf8);
+    plat::text::Cp932ToUtf8(cp932, utf8, plat::text::BadCp932::Replace);
     EscapeText(utf8, line);
   }
   void Values(const store::TValues& values, char sep) {

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "exchange/VcardSyntax.h"
-#include "import/ImportTextLogic.h"
+#include "platform/TextCodec.h"
 #include "store/Card.h"
 
 namespace exch {
 
 // One card as read from a vCard file. Text is CP932; characters CP932
-// cannot hold are imp::kLostChar until the importer reports them.
+// cannot hold are plat::text::kLostChar until the importer reports them.
 struct VcardCard {
   store::CardPtr Card;
   std::vector<std::string> Categories;  // group paths, '\\' between levels
@@ -26,7 +26,7 @@ class VcardReader {
  public:
   // fallback: how to read text without CHARSET= that is not valid UTF-8
   // (Auto: CP932, the encoding of the phones that omit it).
-  VcardReader(std::string_view bytes, imp::Encoding fallback);
+  VcardReader(std::string_view bytes, plat::text::Encoding fallback);
   // The next card; false at the end. Lines outside BEGIN/END are skipped.
   bool Next(VcardCard& card);
   std::size_t Offset() const { return lines_.Offset(bytes_); }
@@ -39,7 +39,7 @@ class VcardReader {
   void AddLine(const VLine& line, VcardCard& card);
   void Finish(VcardCard& card);
   std::string_view bytes_;
-  imp::Encoding fallback_;
+  plat::text::Encoding fallback_;
   VLineReader lines_;
   VLine line_;
   bool pendingBegin_ = false;

@@ -12,14 +12,6 @@
 
 namespace imp {
 
-const std::array<const char*, kTargetCount> kTargetLabels = {
-    "(Ignore)",          "Group Name",        "Mail Address",  "Name",          "Last name",
-    "First name",        "Middle name",       "Title",         "Note",          "Nic name",
-    "office:Zip",        "office:Country",    "office:Prefectures", "office:Cities", "office:Number",
-    "office:Office",     "Organization",      "Org:Position",  "Tel",           "Fax",
-    "PHS",               "Home:Zip",          "Home:Country",  "Home:Prefectures", "Home:Cities",
-    "Home:Number",       "Home:Tel",          "PGP ID",        "URL"};
-
 const std::array<const char*, kTemplateCount> kTemplateItems = {
     "&1) Any CSV File", "&2) Outlook Express Ver4", "&3) Netscape Comunicator Ver4", "&4) Ostra! Ver1.xx",
     "&5) AL-MAIL32",    "&6) EdMax",                "&7) Datula",    "&8) vCard File"};

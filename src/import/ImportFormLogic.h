@@ -51,6 +51,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "exchange/CsvColumns.h"
 #include "import/ImportTextLogic.h"
 #include "platform/Dialogs.h"
 #include "store/Book.h"
@@ -61,7 +62,8 @@ class TQ7AdrMan;
 
 namespace imp {
 
-inline constexpr int kTargetCount = 29;
+using exch::kTargetCount;
+using exch::kTargetLabels;
 inline constexpr int kTemplateCount = 8;
 inline constexpr int kMaxRecNo = 999;
 inline constexpr const char* kImportCaption = "Ostra Address Book Manager Import";
@@ -69,7 +71,6 @@ inline constexpr const char* kNewImported = "(New Imported)";
 // Why a card is left out (SkipReport): its address holds a control byte.
 inline constexpr const char* kControlInAddress = "control character in the e-mail address";
 
-extern const std::array<const char*, kTargetCount> kTargetLabels;
 extern const std::array<const char*, kTemplateCount> kTemplateItems;
 // (source column, target index) pairs ended by a negative source column.
 extern const int kOe4Table[];

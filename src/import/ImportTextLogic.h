@@ -1,5 +1,6 @@
 // Reading the foreign files of an import: line ends, the encoding choice and
-// the conversion of UTF-8 text into the CP932 bytes every card holds.
+// the conversion of UTF-8 text into the CP932 bytes every card holds (the
+// conversions are platform/TextCodec.h; the import names them here).
 //
 // Characters CP932 cannot hold become the byte kLostChar (0x7F, which is
 // never part of a CP932 character and never stands in real text) so that the
@@ -12,29 +13,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/TextCodec.h"
+
 namespace imp {
 
-enum class Encoding { Auto, Cp932, Utf8 };
-
-inline constexpr char kLostChar = '\x7f';
+using plat::text::DecodeUtf16;
+using plat::text::DetectEncoding;
+using plat::text::Encoding;
+using plat::text::kLostChar;
+using plat::text::Utf8ToCp932;
+using plat::text::ValidUtf8;
 
 // The name shown in the dialog: "Shift-JIS", "UTF-8" ("Auto" only for the
 // setting, never for what was chosen).
 const char* EncodingName(Encoding e);
-
-// True when the bytes are valid UTF-8. A sequence cut off by the end of the
-// bytes counts as valid when truncatedOk (a sample of a longer file).
-bool ValidUtf8(std::string_view s, bool truncatedOk = false);
-
-// What Auto chooses for a file that begins with these bytes: UTF-8 when they
-// begin with a byte-order mark, or are valid UTF-8 holding at least one
-// non-ASCII character; else CP932.
-Encoding DetectEncoding(std::string_view head);
-
-// UTF-8 text as CP932; each character without a CP932 code (and each invalid
-// byte) becomes kLostChar. A DEL byte of the input is dropped, so that
-// kLostChar stands only for a loss. Returns the number of lost characters.
-std::size_t Utf8ToCp932(std::string_view in, std::string& out);
 
 // The most an import reads: a bigger file is refused, a pipe stops there.
 inline constexpr std::uint64_t kMaxImportBytes = std::uint64_t{1} << 30;
@@ -47,12 +39,6 @@ inline constexpr std::uint64_t kMaxImportBytes = std::uint64_t{1} << 30;
 // (a folder, a device, too large, an open or read error).
 const char* ReadImportInput(const std::string& path, std::string& bytes, bool& utf16,
                             std::uint64_t limit = kMaxImportBytes);
-
-// UTF-16 with a byte-order mark becomes UTF-8 with one; a code unit that is
-// no character (an unpaired surrogate, a last odd byte) becomes U+FFFD, which
-// the CP932 conversion reports as lost. False, bytes unchanged, without such
-// a mark.
-bool DecodeUtf16(std::string& bytes);
 
 // An import text read line by line from memory. A line ends at CR LF, CR or
 // LF; a byte 0x1A ends the file. UTF-8 lines (a leading byte-order mark

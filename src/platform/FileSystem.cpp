@@ -10,29 +10,21 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/Iconv.h"
 #include "platform/IoFault.h"
 #include "platform/Sjis.h"
+#include "platform/TextCodec.h"
 
 namespace plat::fs {
 
 namespace {
 
-bool IsAscii(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
+using text::IsAscii;
 
-bool Utf8ToCp932(std::string_view in, std::string& out) {
-  thread_local Iconv conv("CP932", "UTF-8");
-  return conv.All(in, out);
-}
+// Names convert whole or not at all (TextCodec.h).
+bool Utf8ToCp932(std::string_view in, std::string& out) { return text::Utf8ToCp932Strict(in, out); }
 
 bool Cp932ToUtf8(std::string_view in, std::string& out) {
-  thread_local Iconv conv("UTF-8", "CP932");
-  return conv.All(in, out);
+  return text::Cp932ToUtf8(in, out, text::BadCp932::Fail) == 0;
 }
 
 bool LinkExists(const std::string& disk) {

@@ -35,4 +35,16 @@ bool Iconv::Append(std::string_view in, std::string& out) {
   return true;
 }
 
+std::size_t Iconv::Unit(const char* in, std::size_t len, char* out, std::size_t room) {
+  constexpr std::size_t kFail = static_cast<std::size_t>(-1);
+  if (!ok()) return kFail;
+  iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+  char* ip = const_cast<char*>(in);
+  char* op = out;
+  std::size_t il = len, ol = room;
+  if (iconv(cd_, &ip, &il, &op, &ol) == kFail || il != 0) return kFail;
+  if (iconv(cd_, nullptr, nullptr, &op, &ol) == kFail) return kFail;
+  return static_cast<std::size_t>(op - out);
+}
+
 }  // namespace plat

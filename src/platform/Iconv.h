@@ -1,4 +1,4 @@
-// glibc iconv for one direction. Opening a descriptor costs far more than
+// glibc iconv for one direction, the one wrapper under platform/TextCodec.h. Opening a descriptor costs far more than
 // converting a value, so callers keep one per thread (thread_local).
 #pragma once
 
@@ -29,6 +29,10 @@ class Iconv {
     out.clear();
     return Append(in, out);
   }
+  // The whole conversion of a short input (one character) into out, without
+  // touching the heap; the bytes written, or npos when it does not convert
+  // or does not fit.
+  std::size_t Unit(const char* in, std::size_t len, char* out, std::size_t room);
 
  private:
   iconv_t cd_;

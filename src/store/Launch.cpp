@@ -1,8 +1,8 @@
 #include "store/Launch.h"
 
-#include "platform/Iconv.h"
 #include "platform/Process.h"
 #include "platform/Sjis.h"
+#include "platform/TextCodec.h"
 
 namespace store {
 
@@ -69,15 +69,8 @@ std::string Escaped(const std::string& text, std::string_view special) {
 }
 
 std::string ToUtf8(std::string_view in) {
-  thread_local plat::Iconv cv("UTF-8", "CP932");
   std::string out;
-  while (!in.empty()) {
-    const std::size_t n = cv.Run(in, out);
-    in.remove_prefix(n);
-    if (in.empty()) break;
-    out += "\xEF\xBF\xBD";
-    in.remove_prefix(sjis::IsLead(in.front()) && in.size() > 1 ? 2 : 1);
-  }
+  plat::text::Cp932ToUtf8(in, out, plat::text::BadCp932::Replace);
   return out;
 }
 

@@ -1,13 +1,9 @@
 #include "ui/Codec.h"
 
-#include <iconv.h>
-
 #include <QtGlobal>
-#include <array>
-#include <cerrno>
-#include <memory>
 
 #include "platform/Sjis.h"
+#include "platform/TextCodec.h"
 #include "ui/Translate.h"
 
 namespace codec {
@@ -15,71 +11,15 @@ namespace {
 
 // Qt's own "Shift_JIS" / "windows-31j" (ICU's ibm-943 table) moves the
 // control bytes 0x1A, 0x1C and 0x7F around; glibc's CP932 keeps them, so the
-// table comes from there.
-constexpr const char* kCodePage = "CP932";
+// table comes from there (platform/TextCodec.h).
 constexpr char16_t kEscapeBase = 0xF700;
 
 using sjis::IsTrail;
 
-class Iconv {
- public:
-  Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == reinterpret_cast<iconv_t>(-1))
-      qFatal("The CP932 text conversion of the C library (iconv \"%s\") is not available.", kCodePage);
-  }
-  ~Iconv() { iconv_close(cd_); }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-
-  // Converts one unit; the output bytes, or nothing when it has no form.
-  std::optional<std::string> Convert(const char* in, std::size_t len) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char out[8];
-    char* ip = const_cast<char*>(in);
-    char* op = out;
-    std::size_t il = len, ol = sizeof out;
-    if (iconv(cd_, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0) return std::nullopt;
-    if (iconv(cd_, nullptr, nullptr, &op, &ol) == static_cast<std::size_t>(-1)) return std::nullopt;
-    return std::string(out, static_cast<std::size_t>(op - out));
-  }
-
- private:
-  iconv_t cd_;
-};
-
-// Every double-byte code, decoded once; 0 where the code is unassigned.
-class PairTable {
- public:
-  PairTable() {
-    Iconv cv("UTF-16LE", kCodePage);
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
-      if (!sjis::IsLead(static_cast<unsigned char>(lead))) continue;
-      for (int trail = 0x40; trail <= 0xFC; ++trail) {
-        if (!IsTrail(static_cast<unsigned char>(trail))) continue;
-        const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        auto u = cv.Convert(in, 2);
-        if (!u || u->size() != 2) continue;
-        const auto lo = static_cast<unsigned char>((*u)[0]);
-        const auto hi = static_cast<unsigned char>((*u)[1]);
-        table_[Index(lead, trail)] = static_cast<char16_t>(hi << 8 | lo);
-      }
-    }
-  }
-  char16_t At(unsigned char lead, unsigned char trail) const { return table_[Index(lead, trail)]; }
-
- private:
-  static std::size_t Index(int lead, int trail) { return static_cast<std::size_t>((lead - 0x80) * 256 + trail); }
-  std::array<char16_t, 0x80 * 256> table_{};
-};
-
-const PairTable& Pairs() {
-  static const PairTable table;
-  return table;
-}
-
-Iconv& Encoder() {
-  thread_local Iconv cv(kCodePage, "UTF-16LE");
-  return cv;
+// The program cannot show or store Japanese text without the table.
+void RequireCp932() {
+  if (!plat::text::Cp932Available())
+    qFatal("The CP932 text conversion of the C library (iconv \"%s\") is not available.", "CP932");
 }
 
 // Single bytes Windows reads as characters although the code page leaves
@@ -95,20 +35,6 @@ char16_t SpecialSingle(unsigned char b) {
   }
 }
 
-// The CP932 codes of the JIS forms that the C library's table lacks.
-const char* JisVariant(char16_t c) {
-  switch (c) {
-    case 0x301C: return "\x81\x60";  // wave dash
-    case 0x2016: return "\x81\x61";  // double vertical line
-    case 0x2212: return "\x81\x7C";  // minus sign
-    case 0x00A2: return "\x81\x91";  // cent sign
-    case 0x00A3: return "\x81\x92";  // pound sign
-    case 0x00AC: return "\x81\xCA";  // not sign
-    case 0x2014: return "\x81\x5C";  // em dash
-    default: return nullptr;
-  }
-}
-
 void AddUnmappable(QString* unmappable, const QString& ch) {
   if (unmappable && !unmappable->contains(ch)) unmappable->append(ch);
 }
@@ -116,16 +42,10 @@ void AddUnmappable(QString* unmappable, const QString& ch) {
 }  // namespace
 
 QString ToQt(std::string_view bytes) {
-  bool ascii = true;
-  for (char c : bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  if (plat::text::IsAscii(bytes)) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 
-  const PairTable& pairs = Pairs();
+  RequireCp932();
+  const plat::text::Cp932Pairs& pairs = plat::text::Cp932PairTable();
   QString out;
   out.reserve(static_cast<qsizetype>(bytes.size()));
   const std::size_t n = bytes.size();
@@ -185,18 +105,15 @@ std::optional<std::string> FromQt(const QString& text, QString* unmappable) {
       out.push_back(c == 0x0080 ? '\x80' : kBytes[c - 0xF8F0]);
       continue;
     }
-    if (const char* v = JisVariant(c)) {
-      out.append(v, 2);
-      continue;
-    }
-    const char in[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-    auto bytes = QChar::isSurrogate(c) ? std::nullopt : Encoder().Convert(in, 2);
-    if (!bytes || bytes->empty()) {
+    char bytes[2];
+    const int len = QChar::isSurrogate(c) ? 0 : plat::text::Cp932OfUnit(c, bytes);
+    if (len == 0) {
+      RequireCp932();
       AddUnmappable(unmappable, QString(QChar(c)));
       ok = false;
       continue;
     }
-    out += *bytes;
+    out.append(bytes, static_cast<std::size_t>(len));
   }
   if (!ok) return std::nullopt;
   return out;

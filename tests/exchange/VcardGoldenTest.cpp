@@ -1,33 +1,18 @@
-// The vCard import on small, realistic files: tests/data/exchange/<case>.vcf
+// The vCard import on small, realistic files: every tests/data/exchange/<case>.vcf
 // is imported into the small test book through the import dialog's logic
-// (template 7) and <case>.expected holds the book's groups with their cards
-// as the address files hold them, then the report the run showed. Set
+// (template 7) and <case>.expected holds, below its "# what" line, the
+// book's groups with their cards as the address files hold them, then the
+// report the run showed. A new case is a new file pair. Set
 // Q7_UPDATE_GOLDEN=1 to rewrite the expected files after a deliberate
 // change, then review the diff.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "exchange/GoldenFiles.h"
 #include "import/ImportTestSupport.h"
 
 namespace {
-
-struct GoldenCase {
-  const char* name;
-  const char* what;
-};
-
-const GoldenCase kCases[] = {
-    {"phone21_sjis_qp",
-     "2.1 from a Japanese phone: CHARSET=SHIFT_JIS, quoted-printable with soft breaks, bare types, "
-     "TYPE=PREF on the second address; an ISO-8859-1 card"},
-    {"book30_escapes",
-     "3.0 from another address book: escapes, item1. groups, TYPE in two spellings, folded lines, "
-     "a base64 photo, a nested category"},
-    {"card40_tel_uri", "4.0: tel: URIs with VALUE=uri, PREF=1 on the second address, quoted TYPE list"},
-    {"no_email", "cards without any e-mail address are reported by name and left out"},
-    {"lost_char", "characters CP932 cannot hold become ? and are reported with the card's name"},
-};
 
 std::string Lf(std::string s) {
   std::string out;
@@ -58,16 +43,18 @@ std::string RunCase(const std::string& input, const std::string& tmp) {
 
 TEST(VcardGolden, EveryCase) {
   const bool update = std::getenv("Q7_UPDATE_GOLDEN") != nullptr;
-  for (const GoldenCase& c : kCases) {
-    SCOPED_TRACE(std::string(c.name) + ": " + c.what);
+  const auto inputs = goldentest::FilesEndingIn(std::string(Q7_TEST_DATA_DIR) + "/exchange", ".vcf");
+  ASSERT_FALSE(inputs.empty()) << "no *.vcf under " << Q7_TEST_DATA_DIR << "/exchange";
+  for (auto expected : goldentest::FilesEndingIn(std::string(Q7_TEST_DATA_DIR) + "/exchange", ".expected"))
+    EXPECT_TRUE(std::filesystem::exists(expected.replace_extension(".vcf"))) << expected << " has no input";
+  for (const auto& input : inputs) {
+    auto expectedPath = input;
+    expectedPath.replace_extension(".expected");
+    goldentest::Expected expected;
+    ASSERT_TRUE(goldentest::ReadExpected(expectedPath, expected));
+    SCOPED_TRACE(input.stem().string() + ": " + expected.about);
     testsupport::TempDir tmp;
-    const std::string base = std::string(Q7_TEST_DATA_DIR) + "/exchange/" + c.name;
-    const std::string got = RunCase(base + ".vcf", tmp / "");
-    if (update) {
-      testsupport::WriteBytes(base + ".expected", got);
-      continue;
-    }
-    EXPECT_EQ(got, testsupport::ReadBytes(base + ".expected"));
+    goldentest::Check(expectedPath, expected, RunCase(input.string(), tmp / ""), update);
   }
 }
 

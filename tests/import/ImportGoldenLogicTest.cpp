@@ -1,8 +1,9 @@
-// Every reader on small, realistic files: tests/data/import/<case>/ holds
-// the input, case.txt (the choices a user makes) and expected.txt (the
-// mapping rows, the book's groups with their cards as written to the
-// address files, and the message boxes shown). Set Q7_UPDATE_GOLDEN=1 to
-// rewrite expected.txt after a deliberate change, then review the diff.
+// Every reader on small, realistic files: each folder tests/data/import/<case>/
+// holds the input, case.txt (about=what the case shows, then the choices a
+// user makes) and expected.txt (the mapping rows, the book's groups with
+// their cards as written to the address files, and the message boxes shown).
+// A new case is a new folder. Set Q7_UPDATE_GOLDEN=1 to rewrite expected.txt
+// after a deliberate change, then review the diff.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,26 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-struct GoldenCase {
-  const char* name;
-  const char* what;
-};
-
-const GoldenCase kCases[] = {
-    {"oe4_30cols", "Outlook Express 4 export with its header line, 30 columns, CP932 CR LF"},
-    {"oe4_20cols", "Outlook Express 4 table on 20 columns: pairs from place 20 on are not applied"},
-    {"ns4", "Netscape 4 export, LF line ends"},
-    {"csv_any_utf8_bom", "any CSV with a hand mapping, UTF-8 with BOM, a group path, a lost character"},
-    {"csv_any_utf8_nobom", "any CSV, UTF-8 without BOM, priority of rows, short lines"},
-    {"csv_twice_combine0", "the same CSV twice, cards combined only with the same name"},
-    {"csv_twice_combine1", "the same CSV twice, cards combined by address"},
-    {"csv_quoted_spaces", "spaces inside quotes kept, spaces around cells without quotes dropped"},
-    {"v1_book", "version-1 book folder: nicknames, markers, '.' fields, a name needing cleaning"},
-    {"edmax", "EdMax folder: sub-groups per name, a short last record"},
-    {"almail", "AL-Mail32 address file with nested groups and every item form"},
-    {"datula", "Datula file with all seven fields, merging into a card of the book"},
-};
 
 std::map<std::string, std::string> ReadCaseFile(const std::string& path) {
   std::map<std::string, std::string> kv;
@@ -114,19 +95,35 @@ std::string RunCase(const std::string& dir, const std::string& tmp) {
   return out;
 }
 
+// The case folders in name order.
+std::vector<fs::path> CaseFolders() {
+  std::vector<fs::path> dirs;
+  for (const auto& e : fs::directory_iterator(fs::path(Q7_TEST_DATA_DIR) / "import"))
+    if (e.is_directory()) dirs.push_back(e.path());
+  std::sort(dirs.begin(), dirs.end());
+  return dirs;
+}
+
 TEST(ImportGolden, EveryCaseMatchesItsExpectedOutput) {
   const bool update = std::getenv("Q7_UPDATE_GOLDEN") != nullptr;
-  for (const GoldenCase& c : kCases) {
-    SCOPED_TRACE(std::string(c.name) + ": " + c.what);
-    const std::string dir = std::string(Q7_TEST_DATA_DIR) + "/import/" + c.name + "/";
-    ASSERT_TRUE(fs::exists(dir + "case.txt")) << dir;
+  const std::vector<fs::path> dirs = CaseFolders();
+  ASSERT_FALSE(dirs.empty()) << "no case folders under " << Q7_TEST_DATA_DIR << "/import";
+  for (const fs::path& path : dirs) {
+    const std::string dir = path.string() + "/";
+    SCOPED_TRACE(dir);
+    ASSERT_TRUE(fs::exists(dir + "case.txt")) << "a case folder needs case.txt";
+    std::map<std::string, std::string> kv = ReadCaseFile(dir + "case.txt");
+    ASSERT_FALSE(kv["about"].empty()) << "case.txt needs about=<what the case shows>";
+    ASSERT_FALSE(kv["input"].empty()) << "case.txt needs input=<file or folder>";
+    ASSERT_TRUE(fs::exists(dir + kv["input"])) << "the input named in case.txt is missing";
+    SCOPED_TRACE(kv["about"]);
     testsupport::TempDir tmp;
     const std::string got = RunCase(dir, tmp.path());
     if (update) {
       testsupport::WriteBytes(dir + "expected.txt", got);
       continue;
     }
-    ASSERT_TRUE(fs::exists(dir + "expected.txt")) << dir;
+    ASSERT_TRUE(fs::exists(dir + "expected.txt")) << "a case folder needs expected.txt";
     EXPECT_EQ(testsupport::ReadBytes(dir + "expected.txt"), got);
   }
 }

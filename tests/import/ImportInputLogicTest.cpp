@@ -198,23 +198,6 @@ TEST(ImportInput, Utf16BecomesTextAndWhatIsNoCharacterIsReportedLost) {
   }
 }
 
-TEST(ImportInput, APairCutByTheConversionStepStaysOneCharacter) {
-  // The step is 1 MiB of input after the mark: put "あ" and a pair across it.
-  for (std::size_t shift : {0u, 1u, 2u, 3u}) {
-    SCOPED_TRACE(shift);
-    std::string bytes = "\xFF\xFE";
-    const std::size_t units = ((1u << 20) - 2 + 2 * shift) / 2;
-    for (std::size_t i = 0; i < units; ++i) bytes += std::string("x\0", 2);
-    bytes += std::string("\x3D\xD8\x00\xDE\x42\x30", 6);  // U+1F600, "あ"
-    ASSERT_TRUE(imp::DecodeUtf16(bytes));
-    ASSERT_EQ(bytes.size(), 3 + units + 4 + 3);
-    EXPECT_EQ(bytes.substr(bytes.size() - 7), "\xF0\x9F\x98\x80\xE3\x81\x82");
-  }
-  std::string plain = "abc";
-  EXPECT_FALSE(imp::DecodeUtf16(plain));
-  EXPECT_EQ(plain, "abc");
-}
-
 // ---- the form ----
 
 class ImportInputRun : public ::testing::Test {

@@ -97,21 +97,6 @@ TEST(ImportCsvSetters, ComponentsAndEntriesLandWhereTheTargetsSay) {
   EXPECT_EQ(store::GetOtherValue(c.Other, "TITLE", ""), "Dr.");
 }
 
-TEST(ImportText, EncodingIsDetectedAndConverted) {
-  EXPECT_EQ(imp::DetectEncoding("plain ascii"), Encoding::Cp932);
-  EXPECT_EQ(imp::DetectEncoding("\xEF\xBB\xBFplain"), Encoding::Utf8);
-  EXPECT_EQ(imp::DetectEncoding("\xE3\x81\x82"), Encoding::Utf8);    // "あ" in UTF-8
-  EXPECT_EQ(imp::DetectEncoding("\x82\xA0"), Encoding::Cp932);        // "あ" in CP932
-  EXPECT_EQ(imp::DetectEncoding("ok \xE3\x81"), Encoding::Utf8);      // a sample cut in a character
-  std::string out;
-  EXPECT_EQ(imp::Utf8ToCp932("a\xE3\x81\x82z", out), 0u);
-  EXPECT_EQ(out, "a\x82\xA0z");
-  EXPECT_EQ(imp::Utf8ToCp932("\xE3\x80\x9C", out), 0u);  // wave dash U+301C -> 0x8160
-  EXPECT_EQ(out, "\x81\x60");
-  EXPECT_EQ(imp::Utf8ToCp932("x\xF0\x9F\x98\x80y\xFFz\x7f", out), 2u);  // emoji, invalid byte; DEL dropped
-  EXPECT_EQ(out, std::string("x") + imp::kLostChar + "y" + imp::kLostChar + "z");
-}
-
 TEST(ImportText, EveryLineEndReadsAndEndOfFileByteStops) {
   imp::ImportFile f;
   f.OpenBytes("a\r\nb\nc\rd\r\n\r\ne\x1a" "ignored\r\n", Encoding::Cp932);
