@@ -41,9 +41,9 @@ bool Within(const QWidget* w, const QWidget* area) { return w && (w == area || a
 
 }  // namespace
 
-CardEditorWindow::CardEditorWindow(mainwin::TQ7AdrMan& main, QWidget* parent)
+CardEditorWindow::CardEditorWindow(TView& view, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      main_(main) {
+      view_(view) {
   setObjectName(QStringLiteral("View"));
   BuildWidgets();
   ApplyCaptionsAndGeometry();
@@ -319,7 +319,7 @@ bool CardEditorWindow::FieldsDirty() const {
 }
 
 bool CardEditorWindow::TakeOverPending() {
-  if (!started_ || !main_.View) return false;
+  if (!started_) return false;
   if (!FieldsDirty() && !lostFocusPending_) return false;
   PushFields();
   View().FormLostFocus();
@@ -336,7 +336,7 @@ void CardEditorWindow::AfterHandler() {
 }
 
 void CardEditorWindow::OnFocusChanged(QWidget* old, QWidget* now) {
-  if (!started_ || updating_ || !main_.View) return;
+  if (!started_ || updating_) return;
   // Leaving the standard page takes it over. Losing the focus to nothing is
   // the window's deactivation, handled in changeEvent.
   if (Within(old, stdTab_) && now && !Within(now, stdTab_)) {
@@ -349,14 +349,14 @@ void CardEditorWindow::OnFocusChanged(QWidget* old, QWidget* now) {
 
 void CardEditorWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && started_ && main_.View && main_.View->Visible &&
+  if (event->type() == QEvent::WindowStateChange && started_ && view_.Visible &&
       isMinimized() && parentWidget() && !parentWidget()->isMinimized()) {
     // Some window managers ignore that this window has no minimise box; a
     // minimised tool window has no taskbar entry to come back from.
     QTimer::singleShot(0, this, [this] { showNormal(); });
     return;
   }
-  if (event->type() != QEvent::ActivationChange || !started_ || !main_.View) return;
+  if (event->type() != QEvent::ActivationChange || !started_) return;
   // A tool window shares the activation of its parent (isActiveWindow() is
   // true while the main window is active), so ask which window really is.
   const bool nowActive = QApplication::activeWindow() == this;
@@ -374,7 +374,7 @@ void CardEditorWindow::changeEvent(QEvent* event) {
 
 void CardEditorWindow::closeEvent(QCloseEvent* event) {
   // Only the main window closes the editor (FormClose hides it).
-  if (main_.View && main_.View->Visible) {
+  if (view_.Visible) {
     event->ignore();
     return;
   }

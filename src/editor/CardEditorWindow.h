@@ -9,7 +9,6 @@
 #include <string>
 
 #include "editor/ViewLogic.h"
-#include "mainwin/MainFormLogic.h"
 
 class QLabel;
 class QLineEdit;
@@ -27,8 +26,8 @@ class SectionsPageWidget;
 class CardEditorWindow : public QWidget {
   Q_OBJECT
  public:
-  // main must have run FormCreate (its View exists).
-  CardEditorWindow(mainwin::TQ7AdrMan& main, QWidget* parent);
+  // view: the main window logic's View (it outlives this window).
+  CardEditorWindow(TView& view, QWidget* parent);
   ~CardEditorWindow() override;
 
   // Members -> widgets. Fields the logic did not change since they were
@@ -67,7 +66,7 @@ class CardEditorWindow : public QWidget {
  private:
   static constexpr int kEdits = 8;
 
-  TView& View() const { return *main_.View; }
+  TView& View() const { return view_; }
   void BuildWidgets();
   void ApplyCaptionsAndGeometry();
   // Widgets -> members, keeping each field's bytes when its text is what
@@ -79,7 +78,7 @@ class CardEditorWindow : public QWidget {
   void CheckEdit(int i, const QString& text);
   void CheckMemo();
 
-  mainwin::TQ7AdrMan& main_;
+  TView& view_;
   bool started_ = false;
   bool updating_ = false;
   // The page was taken over since the last FormLostFocus: the groups of

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "bookwin/BookWindow.h"
 #include "editor/ViewLogic.h"
-#include "mainwin/MainFormLogic.h"
 #include "platform/Sjis.h"
 
 namespace editor {
@@ -373,7 +373,7 @@ void TView::DelSecClick() {
 
 void TView::RefreshGridRow() {
   if (!CurCard) return;
-  mainwin::AddressGrid& tbl = main_.Tbl;
+  bookwin::AddressGrid& tbl = main_.Grid();
   tbl.SetCell(tbl.Row, 2, store::GetValue(CurCard->FN, ""));
   tbl.SetCell(tbl.Row, 3, store::GetValue(CurCard->Note, ""));
 }
@@ -381,8 +381,9 @@ void TView::RefreshGridRow() {
 void TView::UpdateReadOnly() {
   ReadOnly = false;
   ReadOnlyReason.clear();
-  if (!CurCard || !main_.Book) return;
-  for (const store::TreeNode* n : main_.Book->Nodes.InOrder())
+  const store::TAllList* book = main_.CurrentBook();
+  if (!CurCard || !book) return;
+  for (const store::TreeNode* n : book->Nodes.InOrder())
     if (n->Level > 0 && n->Group && n->Group->Contains(CurCard)) return;
   // Only groups below the top level are ever saved.
   ReadOnly = true;

@@ -1,6 +1,6 @@
 #include "editor/ViewLogic.h"
 
-#include "mainwin/MainFormLogic.h"
+#include "bookwin/BookWindow.h"
 
 namespace editor {
 
@@ -13,7 +13,7 @@ const char* const kSectionLabels[18] = {
     "Address",      "TimeZone",     "Tel",         "Company/Team", "Description", "Role",
     "Birthday",     "Geographic",   "Logo Image",  "Mailer",     "Photo",      "Others"};
 
-TView::TView(mainwin::TQ7AdrMan& main) : main_(main) {}
+TView::TView(bookwin::BookWindow& main) : main_(main) {}
 
 void TView::FormCreate() {
   // 1.
@@ -60,8 +60,9 @@ void TView::ViewRedraw() {
   // 4.
   PagePanelResize();
   // 5. Membership marks.
-  if (!main_.Book) return;
-  const store::GroupTree& tree = main_.Book->Nodes;
+  const store::TAllList* book = main_.CurrentBook();
+  if (!book) return;
+  const store::GroupTree& tree = book->Nodes;
   for (std::size_t i = 0; i < EntryGroup.size(); ++i) {
     const TreeNode* n = tree.Node(static_cast<int>(i));
     if (!n) continue;
@@ -94,7 +95,7 @@ void TView::StdTabExit() {
     return;
   }
   store::TAddrRec& c = *CurCard;
-  mainwin::AddressGrid& tbl = main_.Tbl;
+  bookwin::AddressGrid& tbl = main_.Grid();
   // 2. The seven property fields, written all together when any differs.
   if (Sign != GetValue(c.FN, "") || Key != GetValue(c.Key, "") || URL != GetValue(c.URL, "") ||
       Rem != GetValue(c.Note, "") || Tel != GetValue(c.Tel, "WORK") || Fax != GetValue(c.Tel, "FAX") ||
@@ -152,9 +153,10 @@ void TView::EntryGroupDblClick() {
   // 1.
   if (EntryGroupIndex < 0 || static_cast<std::size_t>(EntryGroupIndex) >= EntryGroup.size()) return;
   EntryGroupRow& row = EntryGroup[static_cast<std::size_t>(EntryGroupIndex)];
-  if (row.ImageIndex >= 2 || !CurCard || !main_.Book) return;
+  store::TAllList* book = main_.CurrentBook();
+  if (row.ImageIndex >= 2 || !CurCard || !book) return;
   // 2.
-  TreeNode* n = main_.Book->Nodes.Node(EntryGroupIndex);
+  TreeNode* n = book->Nodes.Node(EntryGroupIndex);
   if (!n || !n->Group) return;
   store::TGrpList& g = *n->Group;
   g.Modified = true;
@@ -175,8 +177,9 @@ bool TView::EntryGroupKeyPress(char key) {
 }
 
 void TView::MarkCardGroups() {
-  if (!CurCard || !CardChanged || !main_.Book) return;
-  const store::GroupTree& tree = main_.Book->Nodes;
+  const store::TAllList* book = main_.CurrentBook();
+  if (!CurCard || !CardChanged || !book) return;
+  const store::GroupTree& tree = book->Nodes;
   for (std::size_t i = 0; i < EntryGroup.size(); ++i) {
     const TreeNode* n = tree.Node(static_cast<int>(i));
     if (!n || n->Level <= 0 || !n->Group) continue;
@@ -233,9 +236,10 @@ void TView::DropCard(const store::TAddrRec* card) {
   Fax.clear();
   PHS.clear();
   Rem.clear();
-  if (!main_.Book) return;
+  const store::TAllList* book = main_.CurrentBook();
+  if (!book) return;
   for (std::size_t i = 0; i < EntryGroup.size(); ++i)
-    if (const TreeNode* n = main_.Book->Nodes.Node(static_cast<int>(i)))
+    if (const TreeNode* n = book->Nodes.Node(static_cast<int>(i)))
       EntryGroup[i].ImageIndex = n->Level > 0 ? 0 : 2;
 }
 

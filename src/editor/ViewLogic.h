@@ -2,8 +2,9 @@
 //
 // HOW THE QT LAYER USES THIS CLASS
 // ---------------------------------
-// TQ7AdrMan creates the one TView (FormCreate step 8) and keeps it as
-// `View`; CardEditorWindow mirrors it and owns nothing of the book.
+// TQ7AdrMan creates the one TView (FormCreate step 8) over itself as a
+// bookwin::BookWindow and keeps it as `View`; CardEditorWindow mirrors it
+// and owns nothing of the book.
 //
 // Controls -> members (all text CP932):
 //   window caption / enabled / visible   Caption, Enabled, Visible
@@ -105,8 +106,8 @@
 
 #include "store/Book.h"
 
-namespace mainwin {
-class TQ7AdrMan;
+namespace bookwin {
+class BookWindow;
 }
 
 namespace editor {
@@ -131,7 +132,7 @@ struct ViewCaptions {
 
 class TView {
  public:
-  explicit TView(mainwin::TQ7AdrMan& main);
+  explicit TView(bookwin::BookWindow& main);
 
   // ---- handlers of the standard page ----
   void FormCreate();
@@ -232,7 +233,7 @@ class TView {
   void RefreshGridRow();
   bool busy_ = false;  // a question of the panel is open
 
-  mainwin::TQ7AdrMan& main_;
+  bookwin::BookWindow& main_;
 };
 
 }  // namespace editor

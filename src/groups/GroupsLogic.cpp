@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "mainwin/MainFormLogic.h"
+#include "bookwin/BookWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Sjis.h"
@@ -45,7 +45,7 @@ std::string WithoutSlash(std::string path) {
 
 }  // namespace
 
-TGrpView::TGrpView(mainwin::TQ7AdrMan& main) : main_(main), book_(main.book()) {
+TGrpView::TGrpView(bookwin::BookWindow& main) : main_(main), book_(*main.CurrentBook()) {
   FillGrpTbl();
   ItemIndex = 0;
 }

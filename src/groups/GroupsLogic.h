@@ -22,7 +22,7 @@
 // read Rows (reset the model when Revision changed, else repaint), select
 // ItemIndex and give GrpTbl the focus; when TreeRevision changed, the main
 // window's tree, the editor's group list and the grid have been refreshed
-// by the logic (TQ7AdrMan::GroupTreeChanged): refresh the main window too.
+// by the logic (BookWindow::GroupTreeChanged): refresh the main window too.
 #pragma once
 
 #include <array>
@@ -32,8 +32,8 @@
 
 #include "store/Book.h"
 
-namespace mainwin {
-class TQ7AdrMan;
+namespace bookwin {
+class BookWindow;
 }
 
 namespace groups {
@@ -69,8 +69,9 @@ std::string TooDeepMessage();
 
 class TGrpView {
  public:
-  // The creation with the main window: captions, columns, the table, row 0.
-  explicit TGrpView(mainwin::TQ7AdrMan& main);
+  // The creation with the main window, whose book must be loaded:
+  // captions, columns, the table, row 0.
+  explicit TGrpView(bookwin::BookWindow& main);
 
   void FillGrpTbl();
   void AddGrpRow(int index, int width, bool mark);
@@ -97,7 +98,7 @@ class TGrpView {
   void RedrawTree();
   store::TreeNode* SelectedNode() const;
 
-  mainwin::TQ7AdrMan& main_;
+  bookwin::BookWindow& main_;
   store::TAllList& book_;
 };
 

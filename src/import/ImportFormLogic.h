@@ -3,6 +3,7 @@
 // HOW THE QT LAYER USES THIS CLASS
 // ---------------------------------
 // TQ7AdrMan::ImportClick creates a TImportForm, calls FormInit with itself
+// (the bookwin::BookWindow it implements)
 // and hands it to MainHost::ShowImportDialog, which shows ImportWindow
 // modally over the grid. Afterwards the main window rebuilds the editor's
 // group list and reselects its current row. Without a main window (the
@@ -56,8 +57,8 @@
 #include "platform/Dialogs.h"
 #include "store/Book.h"
 
-namespace mainwin {
-class TQ7AdrMan;
+namespace bookwin {
+class BookWindow;
 }
 
 namespace imp {
@@ -103,7 +104,7 @@ class TImportForm {
   TImportForm(const TImportForm&) = delete;
   TImportForm& operator=(const TImportForm&) = delete;
 
-  void FormInit(mainwin::TQ7AdrMan& main);
+  void FormInit(bookwin::BookWindow& main);
   void Init(store::TAllList& book, dlg::Dialogs& dialogs);  // without a window
 
   // ---- handlers ----
@@ -220,7 +221,7 @@ class TImportForm {
   void ShowLossReport();
   std::vector<std::string> AdrFiles(bool skipHidden) const;
 
-  mainwin::TQ7AdrMan* main_ = nullptr;
+  bookwin::BookWindow* main_ = nullptr;
   store::TAllList* book_ = nullptr;
   dlg::Dialogs* dialogs_ = nullptr;
   store::TreeNode* selected_ = nullptr;  // without a main window

@@ -99,15 +99,11 @@
 // that it does not call TblSelectCell again (harmless, but it would redraw
 // the editor a second time).
 //
-// THE GRID (`Tbl`)
-// The grid holds per row only the card's source position and the card
-// pointer; cells are computed on demand: column 0 is the 1-based source
-// position, columns 1 to 4 are PrefEmail, GetValue(FN, ""), GetValue(Note,
-// "") and NickName of the row's card as it is now. A cell written with
-// SetCell (the card editor's take-over) overrides the computed
-// text until the next TblRedraw, which rebuilds every row. Row 0 is the
-// title row. With nothing shown there are two rows, row 1 reading
-// "No Hit Address" in column 1 and empty elsewhere (column 0 empty).
+// THE GRID (`Tbl`) is a bookwin::AddressGrid (bookwin/AddressGrid.h says
+// what its rows and cells hold).
+//
+// The subsystems' logic reaches this class only through the interface it
+// implements, bookwin::BookWindow (bookwin/BookWindow.h).
 #pragma once
 
 #include <array>
@@ -119,6 +115,7 @@
 #include <utility>
 #include <vector>
 
+#include "bookwin/BookWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/PlatformConfig.h"
 #include "store/Book.h"
@@ -144,66 +141,18 @@ class TPrintSetup;
 
 namespace mainwin {
 
-// Grid geometry of the window design.
-inline constexpr int kGridColumns = 5;
-inline constexpr int kDefaultRowHeight = 16;
-inline constexpr int kDefaultColWidth = 75;
-inline constexpr int kFixedColWidth = 30;
-
-// Titles (CP932). 0x81 0x40 is the full-width space, 0x81 0xAB "↓" and
-// 0x81 0xAA "↑".
-inline constexpr const char* kTitleCol0 = "  \\";
-inline constexpr const char* kNoHitAddress = "No Hit Address";
-
-// Column texts of a card (the grid columns), also its sort values
-// before upper-casing. col 0 has no card text (it is the position).
-std::string CardColumnText(const store::TAddrRec& card, int col);
-// The sort key of a text: ASCII a-z upper-cased, double-byte characters
-// left whole; compare as unsigned bytes (std::string's operator<).
-std::string GridSortKey(const std::string& value);
-// The title of column col (1..4) under sortKey: "\x81\x40Name", "\x81\xabName",
-// "\x81\xaaName"; col 0 gives "  \".
-std::string ColumnTitle(int col, int sortKey);
-
-// The address grid `Tbl` as the logic holds it.
-class AddressGrid {
- public:
-  struct RowRef {
-    std::uint32_t pos = 0;            // position in the source list
-    store::TAddrRec* card = nullptr;  // the card at that position at redraw
-  };
-
-  // Rows including the title row (at least 2).
-  int RowCount() const { return rows_.empty() ? 2 : static_cast<int>(rows_.size()) + 1; }
-  // Number of card rows (0 when "No Hit Address" is shown).
-  int CardRows() const { return static_cast<int>(rows_.size()); }
-  // Text of a cell; row 0 is the title row; out of range gives "".
-  std::string Cell(int row, int col) const;
-  // Overrides one cell until the next rebuild (the editor's take-over).
-  void SetCell(int row, int col, std::string text);
-  // The source position of a card row, or -1 (title row, "No Hit" row).
-  int Position(int row) const;
-  // The card of a card row at the last rebuild, or nullptr.
-  store::TAddrRec* CardAt(int row) const;
-  // Column 0 of a row as a number, 0 when empty (the design's "as a number").
-  int Col0Number(int row) const;
-  // Increases with every rebuild (TblRedraw): reset the Qt model then.
-  std::uint64_t Revision() const { return revision_; }
-
-  int Row = 1;  // the current row (1 .. RowCount()-1)
-  std::array<int, kGridColumns> ColWidths{kFixedColWidth, kDefaultColWidth, kDefaultColWidth,
-                                          kDefaultColWidth, kDefaultColWidth};
-  std::array<std::string, kGridColumns> Titles;  // row 0
-
-  // --- used by TQ7AdrMan::TblRedraw ---
-  void Rebuild(std::vector<RowRef> rows);
-  const std::vector<RowRef>& Rows() const { return rows_; }
-
- private:
-  std::vector<RowRef> rows_;
-  std::map<std::pair<int, int>, std::string> overrides_;  // (row, col) -> text
-  std::uint64_t revision_ = 0;
-};
+// The grid and its helpers live in bookwin/; the main window's code and its
+// tests keep the names they always had.
+using bookwin::AddressGrid;
+using bookwin::CardColumnText;
+using bookwin::ColumnTitle;
+using bookwin::GridSortKey;
+using bookwin::kDefaultColWidth;
+using bookwin::kDefaultRowHeight;
+using bookwin::kFixedColWidth;
+using bookwin::kGridColumns;
+using bookwin::kNoHitAddress;
+using bookwin::kTitleCol0;
 
 // What the widget should do with the focus after a handler returns.
 enum class FocusTarget { None, Grid, TreeRepaint, EditorAddr };
@@ -272,10 +221,10 @@ inline constexpr const char* kNoBookFolderMsg =
 // and the command line's exports.
 void ApplyGroupChecks(store::TAllList& book, const std::string& settingsPath);
 
-class TQ7AdrMan {
+class TQ7AdrMan final : public bookwin::BookWindow {
  public:
   TQ7AdrMan(dlg::Dialogs& dialogs, StartOptions options = {});
-  ~TQ7AdrMan();
+  ~TQ7AdrMan() override;
   TQ7AdrMan(const TQ7AdrMan&) = delete;
   TQ7AdrMan& operator=(const TQ7AdrMan&) = delete;
 
@@ -289,8 +238,8 @@ class TQ7AdrMan {
   void FormClose();         // WriteSettings, close the card editor
 
   // ---- tree and grid ----
-  void TblRedraw(int keepIndex);
-  void ResortCard(store::TAddrRec* card);
+  void TblRedraw(int keepIndex) override;
+  void ResortCard(store::TAddrRec* card) override;
   void TblSelectCell(int row);  // also makes it the current row
   void TblTitleClick(int col);  // a click in the title row on column col
   // The design's pixel handlers: x, y in grid pixels; topRow is the first
@@ -302,7 +251,7 @@ class TQ7AdrMan {
   bool GroupTreeKeyPress(char key);  // true: swallow (always)
   void GroupTreeMouseDown(store::TreeNode* node);  // right button on a node
   void SelectAllClick();
-  void DeSelectClick();
+  void DeSelectClick() override;
   void UpLabelClick();
   void DnLabelClick();
   void SaveOrderClick();
@@ -318,20 +267,20 @@ class TQ7AdrMan {
   void FindBtnClick();  // the search dialog (search/SearchLogic.h) through Host
   void GroupEditClick();  // the group dialog (groups/GroupsLogic.h) through Host
   void OtherClick();      // the options dialog (options/OptionsLogic.h) through Host
-  void ImportClick();     // the import dialog (import/ImportFormLogic.h) through Host
-  void GoPrintClick();     // the print setup window (print/PrintSetupLogic.h) through Host
-  void TextExportClick();  // the same window in its export variant
+  void ImportClick() override;   // the import dialog (import/ImportFormLogic.h) through Host
+  void GoPrintClick() override;   // the print setup window (print/PrintSetupLogic.h) through Host
+  void TextExportClick() override;  // the same window in its export variant
   // The marked cards as a CSV file (CP932 or UTF-8, asked first) or a
   // vCard 3.0 file (MainExchangeLogic.cpp).
-  void CsvExportClick();
+  void CsvExportClick() override;
   void VcardExportClick();
 
   // ---- the group dialog's changes of the tree ----
   // Before a group's node leaves the tree: nothing may keep pointing at it.
-  void GroupRemoving(store::TGrpList* group);
+  void GroupRemoving(store::TGrpList* group) override;
   // After a group was added, deleted or renamed: the tree, the editor's
   // group list and the grid follow at once.
-  void GroupTreeChanged();
+  void GroupTreeChanged() override;
 
   // ---- changes other programs make to the group folders (MainOutsideLogic.cpp) ----
   struct OutsideChange {
@@ -374,7 +323,20 @@ class TQ7AdrMan {
   bool SingleGroupView() const { return Book && Book->SingleGroup != nullptr; }
   void SelectNode(int absIndex);  // selects nothing when out of range
   store::TAllList& book() { return *Book; }
-  dlg::Dialogs& dialogs() { return dialogs_; }
+  dlg::Dialogs& dialogs() override { return dialogs_; }
+
+  // ---- bookwin::BookWindow: what the subsystems read and are told ----
+  store::TAllList* CurrentBook() const override { return Book.get(); }
+  AddressGrid& Grid() override { return Tbl; }
+  const AddressGrid& Grid() const override { return Tbl; }
+  store::TreeNode* SelectedNode() const override { return Selected; }
+  void SetSelectedNode(store::TreeNode* node) override { Selected = node; }
+  std::string SettingsPath() const override { return SettingsFolder + kSettingsFile; }
+  const std::string& RememberedSearchText() const override { return LastSearchText; }
+  void RememberSearchText(const std::string& text) override { LastSearchText = text; }
+  bookwin::WindowRect Geometry() const override { return {Left, Top, Width, Height}; }
+  // The import's new groups: the tree view is rebuilt.
+  void TreeNodesAdded() override { ++TreeRevision; }
 
   // ---- state (the controls) ----
   std::unique_ptr<store::TAllList> Book;  // created by FormCreate step 2
@@ -411,7 +373,6 @@ class TQ7AdrMan {
 
  private:
   void MoveCurrentCard(int delta);
-  std::string SettingsPath() const { return SettingsFolder + kSettingsFile; }
   bool AnyGroupModified(bool belowTopOnly) const;
 
   dlg::Dialogs& dialogs_;

@@ -146,7 +146,7 @@ void MainWindow::Start() {
   resize(want.size());
   move(want.topLeft());
 
-  editor_ = new editor::CardEditorWindow(L, this);
+  editor_ = new editor::CardEditorWindow(*L.View, this);
   connect(editor_, &editor::CardEditorWindow::logicChanged, this, &MainWindow::RefreshFromLogic);
   connect(editor_, &editor::CardEditorWindow::gridFocusRequested, this, &MainWindow::FocusGrid);
   InstallKeyRouter();

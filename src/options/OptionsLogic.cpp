@@ -1,10 +1,10 @@
 #include "options/OptionsLogic.h"
 
-#include "mainwin/MainFormLogic.h"
+#include "bookwin/BookWindow.h"
 
 namespace options {
 
-void TOptionSet::OptionInit(mainwin::TQ7AdrMan& main) {
+void TOptionSet::OptionInit(bookwin::BookWindow& main) {
   main_ = &main;
   Caption = kOptionWindowCaption;
   Captions.EndBtn = "Ret(&X)";
@@ -24,8 +24,9 @@ void TOptionSet::OptionInit(mainwin::TQ7AdrMan& main) {
   PrtBtnHint.clear();
   ImportBtnHint.clear();
   ExportBtnHint.clear();
-  ChooseSendMode(main.book().AdrSendMode);
-  ChooseCombine(main.book().AdrCompFlg);
+  const store::TAllList& book = *main.CurrentBook();
+  ChooseSendMode(book.AdrSendMode);
+  ChooseCombine(book.AdrCompFlg);
 }
 
 void TOptionSet::ChooseSendMode(int mode) {
@@ -64,9 +65,10 @@ void TOptionSet::PrtBtnClick() {
 int TOptionSet::CombineChosen() const { return CombineWithAddr ? 1 : 0; }
 
 void TOptionSet::FormClose() {
-  if (!main_ || !main_->Book) return;
-  main_->Book->AdrSendMode = SendModeChosen();
-  main_->Book->AdrCompFlg = CombineChosen();
+  store::TAllList* book = main_ ? main_->CurrentBook() : nullptr;
+  if (!book) return;
+  book->AdrSendMode = SendModeChosen();
+  book->AdrCompFlg = CombineChosen();
 }
 
 }  // namespace options

@@ -25,8 +25,8 @@
 
 #include <string>
 
-namespace mainwin {
-class TQ7AdrMan;
+namespace bookwin {
+class BookWindow;
 }
 
 namespace options {
@@ -53,9 +53,9 @@ struct OptionCaptions {
 
 class TOptionSet {
  public:
-  // Remembers the main window and its book, sets the captions and chooses
+  // Remembers the main window (its book must be loaded), sets the captions and chooses
   // the radios from AdrSendMode and AdrCompFlg.
-  void OptionInit(mainwin::TQ7AdrMan& main);
+  void OptionInit(bookwin::BookWindow& main);
   // Every close: the chosen radios into the book.
   void FormClose();
 
@@ -83,7 +83,7 @@ class TOptionSet {
   std::string PrtBtnHint, ImportBtnHint, ExportBtnHint;
 
  private:
-  mainwin::TQ7AdrMan* main_ = nullptr;
+  bookwin::BookWindow* main_ = nullptr;
 };
 
 }  // namespace options

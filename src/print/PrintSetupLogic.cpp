@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mainwin/MainFormLogic.h"
 #include "store/Save.h"
 
 namespace print {
@@ -429,9 +428,9 @@ std::string TPrintSetup::JoinLines(const TPrintData& job) {
   return text;
 }
 
-int MainGridRows::RowCount() const { return main_.Tbl.RowCount(); }
+int MainGridRows::RowCount() const { return grid_.RowCount(); }
 
-std::string MainGridRows::Col0(int row) const { return main_.Tbl.Cell(row, 0); }
+std::string MainGridRows::Col0(int row) const { return grid_.Cell(row, 0); }
 
 bool BuildJobFromSettings(const store::TAllList& book, const std::string& iniPath, const std::string& section,
                           int format, bool exportMode, TPrintData& job, std::string& error) {

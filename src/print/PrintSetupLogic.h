@@ -59,16 +59,13 @@
 #include <string>
 #include <vector>
 
+#include "bookwin/BookWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "print/PrintData.h"
 #include "print/Printing.h"
 #include "print/RecordLayoutLogic.h"
 #include "store/Book.h"
-
-namespace mainwin {
-class TQ7AdrMan;
-}
 
 namespace print {
 
@@ -229,12 +226,14 @@ class TPrintSetup {
 // The main window's address grid as the "Already Extracted" target reads it.
 class MainGridRows : public GridRows {
  public:
-  explicit MainGridRows(const mainwin::TQ7AdrMan& main) : main_(main) {}
+  // Holds the window's grid itself: no call through the window for each
+  // printed row.
+  explicit MainGridRows(const bookwin::BookWindow& main) : grid_(main.Grid()) {}
   int RowCount() const override;
   std::string Col0(int row) const override;
 
  private:
-  const mainwin::TQ7AdrMan& main_;
+  const bookwin::AddressGrid& grid_;
 };
 
 // A job exactly as the setup window would build it, without a window: the

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "mainwin/MainFormLogic.h"
+#include "bookwin/BookWindow.h"
 #include "platform/IniFile.h"
 #include "platform/Sjis.h"
 
@@ -189,7 +189,7 @@ void MarkMatches(store::TAllList& book, const SearchRule& rule, Area area, bool 
 
 // ---- the dialog -------------------------------------------------------
 
-TSearchDlg::TSearchDlg(mainwin::TQ7AdrMan& main) : main_(main) {
+TSearchDlg::TSearchDlg(bookwin::BookWindow& main) : main_(main) {
   Captions.Caption = "Ostra Address Book Manager";
   Captions.Label1 = "String(&S)";
   Captions.SearchBtn = "Search(&G)";
@@ -211,7 +211,7 @@ TSearchDlg::TSearchDlg(mainwin::TQ7AdrMan& main) : main_(main) {
   Show_Func();
 }
 
-std::string TSearchDlg::SettingsPath() const { return main_.SettingsFolder + mainwin::kSettingsFile; }
+std::string TSearchDlg::SettingsPath() const { return main_.SettingsPath(); }
 
 void TSearchDlg::ReadSearchSettings() {
   plat::IniFile ini(SettingsPath());
@@ -225,7 +225,7 @@ void TSearchDlg::ReadSearchSettings() {
   Radio_Not_inc = !Radio_inc;
   NoCase = ini.ReadBool(kSearchSection, "NoCase", true);
   for (int i = 0; i < kTagCount; ++i) Filter[i].Checked = ini.ReadBool(kSearchSection, kTagKeys[i], kDefaultTags[i]);
-  FindText = main_.LastSearchText;
+  FindText = main_.RememberedSearchText();
 }
 
 bool TSearchDlg::WriteSearchSettings() {
@@ -236,7 +236,7 @@ bool TSearchDlg::WriteSearchSettings() {
   ini.WriteBool(kSearchSection, "NoCase", NoCase);
   for (int i = 0; i < kTagCount; ++i) ini.WriteBool(kSearchSection, kTagKeys[i], Filter[i].Checked);
   const bool written = ini.UpdateFile();
-  main_.LastSearchText = FindText;
+  main_.RememberSearchText(FindText);
   return written;
 }
 
@@ -258,8 +258,8 @@ Area TSearchDlg::ChosenArea() const {
 bool TSearchDlg::CardMatches(const TAddrRec& card) const { return CardMatcher(Rule()).Matches(card); }
 
 void TSearchDlg::Search() {
-  if (main_.Book) {
-    MarkMatches(*main_.Book, Rule(), ChosenArea(), Radio_new);
+  if (store::TAllList* book = main_.CurrentBook()) {
+    MarkMatches(*book, Rule(), ChosenArea(), Radio_new);
     // Without SingleGroup the redraw shows the book view: the up/down panel
     // hides and "Save Address Order" is disabled.
     main_.TblRedraw(-1);

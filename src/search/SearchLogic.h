@@ -42,8 +42,8 @@
 
 #include "store/Book.h"
 
-namespace mainwin {
-class TQ7AdrMan;
+namespace bookwin {
+class BookWindow;
 }
 
 namespace search {
@@ -129,7 +129,7 @@ class TSearchDlg {
  public:
   // The dialog's creation with the main window: English captions, the twelve
   // items, ReadSearchSettings, Show_Func.
-  explicit TSearchDlg(mainwin::TQ7AdrMan& main);
+  explicit TSearchDlg(bookwin::BookWindow& main);
 
   // ---- handlers ----
   void Search();          // marks, redraw, WriteSearchSettings; ModalResult Ok
@@ -162,7 +162,7 @@ class TSearchDlg {
  private:
   std::string SettingsPath() const;
 
-  mainwin::TQ7AdrMan& main_;
+  bookwin::BookWindow& main_;
 };
 
 }  // namespace search
