@@ -67,6 +67,34 @@ void CardEditorWindow::BuildWidgets() {
   splitter_->setChildrenCollapsible(false);
   outer->addWidget(splitter_);
 
+  BuildGroupPanel();
+  BuildPagePanel();
+  // Under both: the line that tells why the card cannot be edited.
+  readOnly_ = new QLabel(this);
+  readOnly_->setObjectName(QStringLiteral("ReadOnlyLine"));
+  readOnly_->setWordWrap(true);
+  readOnly_->setFrameShape(QFrame::StyledPanel);
+  readOnly_->setStyleSheet(QStringLiteral("QLabel { background: #fff4c2; color: #5a4000; padding: 2px; }"));
+  readOnly_->hide();
+  outer->addWidget(readOnly_);
+
+  viewOK_ = new QPushButton(pagePanel_);
+  viewOK_->setObjectName(QStringLiteral("ViewOK"));
+  pagePanel_->setCornerWidget(viewOK_, Qt::TopRightCorner);
+
+  splitter_->addWidget(groupPnl_);
+  auto* pageFrame = new app::FocusFrame(splitter_);
+  pageFrame->setObjectName(QStringLiteral("PagePanelFrame"));
+  pageFrame->setContent(pagePanel_);
+  splitter_->addWidget(pageFrame);
+  splitter_->setStretchFactor(0, 0);
+  splitter_->setStretchFactor(1, 1);
+
+  ConnectEvents();
+}
+
+// Left: the "Entry Group" list under its caption.
+void CardEditorWindow::BuildGroupPanel() {
   groupPnl_ = new QWidget(splitter_);
   groupPnl_->setObjectName(QStringLiteral("GroupPnl"));
   auto* gl = new QVBoxLayout(groupPnl_);
@@ -98,9 +126,20 @@ void CardEditorWindow::BuildWidgets() {
   entryFrame->setObjectName(QStringLiteral("EntryGroupFrame"));
   entryFrame->setContent(entryGroup_);
   gl->addWidget(entryFrame, 1);
+}
 
+// Right: the notebook with the standard and the extended page.
+void CardEditorWindow::BuildPagePanel() {
   pagePanel_ = new QTabWidget(splitter_);
   pagePanel_->setObjectName(QStringLiteral("PagePanel"));
+  BuildStdTab();
+  pagePanel_->addTab(stdTab_, QString());
+  sections_ = new SectionsPageWidget(View(), this, pagePanel_);
+  pagePanel_->addTab(sections_, QString());
+  connect(sections_, &SectionsPageWidget::handlerRan, this, &CardEditorWindow::AfterHandler);
+}
+
+void CardEditorWindow::BuildStdTab() {
   stdTab_ = new QWidget;
   stdTab_->setObjectName(QStringLiteral("StdTab"));
   // Enter in a field parks the focus on the page itself.
@@ -109,6 +148,27 @@ void CardEditorWindow::BuildWidgets() {
   grid->setContentsMargins(6, 6, 6, 6);
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(4);
+  BuildStdFields();
+
+  // Rows as designed: Mail Addr, Name, Public-Key, URL, NicName, Address,
+  // Tel, Fax, PHS, Note.
+  QWidget* fields[10] = {edits_[0], edits_[1], edits_[2], edits_[3], edits_[4],
+                         adr_,      edits_[5], edits_[6], edits_[7], rem_};
+  for (int r = 0; r < 10; ++r) {
+    QLabel* l = labels_[static_cast<std::size_t>(r)];
+    const bool tall = r == 5 || r == 9;
+    grid->addWidget(l, r, 0, tall ? Qt::AlignTop | Qt::AlignLeft : Qt::AlignVCenter | Qt::AlignLeft);
+    grid->addWidget(fields[r], r, 1);
+    if (fields[r] != adr_) l->setBuddy(fields[r]);
+  }
+  grid->setRowStretch(9, 1);
+  grid->setColumnStretch(1, 1);
+  for (int i = 0; i + 1 < kEdits; ++i) setTabOrder(edits_[static_cast<std::size_t>(i)], edits_[static_cast<std::size_t>(i + 1)]);
+  setTabOrder(edits_[kEdits - 1], rem_);
+}
+
+// The standard page's captions, edit fields, address line and note.
+void CardEditorWindow::BuildStdFields() {
   static const char* const kLabelNames[10] = {"Label3",  "Label4",  "Label5",  "Label6",  "Label7",
                                               "Label9",  "Label10", "Label11", "Label12", "Label8"};
   for (int i = 0; i < 10; ++i) {
@@ -147,46 +207,9 @@ void CardEditorWindow::BuildWidgets() {
   connect(rem_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
     if (!updating_) remLastGoodCursor_ = rem_->textCursor().position();
   });
+}
 
-  // Rows as designed: Mail Addr, Name, Public-Key, URL, NicName, Address,
-  // Tel, Fax, PHS, Note.
-  QWidget* fields[10] = {edits_[0], edits_[1], edits_[2], edits_[3], edits_[4],
-                         adr_,      edits_[5], edits_[6], edits_[7], rem_};
-  for (int r = 0; r < 10; ++r) {
-    QLabel* l = labels_[static_cast<std::size_t>(r)];
-    const bool tall = r == 5 || r == 9;
-    grid->addWidget(l, r, 0, tall ? Qt::AlignTop | Qt::AlignLeft : Qt::AlignVCenter | Qt::AlignLeft);
-    grid->addWidget(fields[r], r, 1);
-    if (fields[r] != adr_) l->setBuddy(fields[r]);
-  }
-  grid->setRowStretch(9, 1);
-  grid->setColumnStretch(1, 1);
-  for (int i = 0; i + 1 < kEdits; ++i) setTabOrder(edits_[static_cast<std::size_t>(i)], edits_[static_cast<std::size_t>(i + 1)]);
-  setTabOrder(edits_[kEdits - 1], rem_);
-  pagePanel_->addTab(stdTab_, QString());
-  sections_ = new SectionsPageWidget(View(), this, pagePanel_);
-  pagePanel_->addTab(sections_, QString());
-  connect(sections_, &SectionsPageWidget::handlerRan, this, &CardEditorWindow::AfterHandler);
-  readOnly_ = new QLabel(this);
-  readOnly_->setObjectName(QStringLiteral("ReadOnlyLine"));
-  readOnly_->setWordWrap(true);
-  readOnly_->setFrameShape(QFrame::StyledPanel);
-  readOnly_->setStyleSheet(QStringLiteral("QLabel { background: #fff4c2; color: #5a4000; padding: 2px; }"));
-  readOnly_->hide();
-  outer->addWidget(readOnly_);
-
-  viewOK_ = new QPushButton(pagePanel_);
-  viewOK_->setObjectName(QStringLiteral("ViewOK"));
-  pagePanel_->setCornerWidget(viewOK_, Qt::TopRightCorner);
-
-  splitter_->addWidget(groupPnl_);
-  auto* pageFrame = new app::FocusFrame(splitter_);
-  pageFrame->setObjectName(QStringLiteral("PagePanelFrame"));
-  pageFrame->setContent(pagePanel_);
-  splitter_->addWidget(pageFrame);
-  splitter_->setStretchFactor(0, 0);
-  splitter_->setStretchFactor(1, 1);
-
+void CardEditorWindow::ConnectEvents() {
   connect(splitter_, &QSplitter::splitterMoved, this, [this] {
     if (started_) View().GroupPnlWidth = splitter_->sizes().value(0);
   });

@@ -68,6 +68,11 @@ class CardEditorWindow : public QWidget {
 
   TView& View() const { return view_; }
   void BuildWidgets();
+  void BuildGroupPanel();
+  void BuildPagePanel();
+  void BuildStdTab();
+  void BuildStdFields();
+  void ConnectEvents();
   void ApplyCaptionsAndGeometry();
   // Widgets -> members, keeping each field's bytes when its text is what
   // they show.

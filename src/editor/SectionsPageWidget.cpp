@@ -54,6 +54,15 @@ void SectionsPageWidget::BuildPage() {
   outer->setContentsMargins(4, 4, 4, 4);
   outer->setSpacing(4);
 
+  BuildSectionChoice(outer);
+  BuildSectionStrip(outer);
+  BuildSectionList(outer);
+  setTabOrder(radios_[0], addSec_);
+  setTabOrder(addSec_, secView_);
+}
+
+// The eighteen section choices in two columns, filled top to bottom.
+void SectionsPageWidget::BuildSectionChoice(QVBoxLayout* outer) {
   auto* box = new QGroupBox(this);
   box->setObjectName(QStringLiteral("RadioSecs"));
   auto* grid = new QGridLayout(box);
@@ -62,7 +71,6 @@ void SectionsPageWidget::BuildPage() {
   grid->setVerticalSpacing(0);
   radioGroup_ = new QButtonGroup(this);
   radioGroup_->setExclusive(true);
-  // Two columns, filled top to bottom.
   for (int i = 0; i < 18; ++i) {
     auto* r = new QRadioButton(box);
     r->setObjectName(QStringLiteral("RadioSecs%1").arg(i));
@@ -78,7 +86,10 @@ void SectionsPageWidget::BuildPage() {
       v_.RadioSecsClick();
     });
   });
+}
 
+// The strip above the list: the chosen section's name and "add".
+void SectionsPageWidget::BuildSectionStrip(QVBoxLayout* outer) {
   auto* strip = new QFrame(this);
   strip->setObjectName(QStringLiteral("Panel2"));
   strip->setFrameShape(QFrame::StyledPanel);
@@ -97,7 +108,10 @@ void SectionsPageWidget::BuildPage() {
   sl->addWidget(addSec_);
   outer->addWidget(strip);
   connect(addSec_, &QPushButton::clicked, this, [this] { Run([this] { v_.AddSecClick(); }); });
+}
 
+// The chosen section's entries.
+void SectionsPageWidget::BuildSectionList(QVBoxLayout* outer) {
   secView_ = new QTreeWidget(this);
   secView_->setObjectName(QStringLiteral("SecView"));
   secView_->setRootIsDecorated(false);
@@ -123,8 +137,6 @@ void SectionsPageWidget::BuildPage() {
           [this](const QModelIndex& current) {
             if (!updating_) v_.SecViewIndex = current.isValid() ? current.row() : -1;
           });
-  setTabOrder(radios_[0], addSec_);
-  setTabOrder(addSec_, secView_);
 }
 
 void SectionsPageWidget::BuildPanel() {
@@ -140,32 +152,7 @@ void SectionsPageWidget::BuildPanel() {
   g->setContentsMargins(8, 6, 8, 6);
   g->setHorizontalSpacing(8);
   g->setVerticalSpacing(3);
-  label1_ = new QLabel(edPanel_);
-  label1_->setObjectName(QStringLiteral("Label1"));
-  lb00_ = new QLabel(edPanel_);
-  lb00_->setObjectName(QStringLiteral("lb00"));
-  QFont bold = lb00_->font();
-  bold.setBold(true);
-  lb00_->setFont(bold);
-  g->addWidget(label1_, 0, 0);
-  g->addWidget(lb00_, 0, 1);
-  lb01_ = new QLabel(edPanel_);
-  lb01_->setObjectName(QStringLiteral("lb01"));
-  ed01_ = new QLineEdit(edPanel_);
-  ed01_->setObjectName(QStringLiteral("Ed01"));
-  g->addWidget(lb01_, 1, 0);
-  g->addWidget(ed01_, 1, 1);
-  for (int i = 0; i < 7; ++i) {
-    auto* l = new QLabel(edPanel_);
-    l->setObjectName(QStringLiteral("lb%1").arg(i));
-    auto* e = new QLineEdit(edPanel_);
-    e->setObjectName(QStringLiteral("Ed%1").arg(i));
-    g->addWidget(l, i + 2, 0);
-    g->addWidget(e, i + 2, 1);
-    lbs_[static_cast<std::size_t>(i)] = l;
-    eds_[static_cast<std::size_t>(i)] = e;
-  }
-  g->setColumnStretch(1, 1);
+  BuildPanelFields(g);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   addSecOK_ = new QPushButton(edPanel_);
@@ -195,6 +182,36 @@ void SectionsPageWidget::BuildPanel() {
     Run([this] { v_.DelSecClick(); });
   });
   edPanel_->hide();
+}
+
+// The panel's captions and edit fields, one row each.
+void SectionsPageWidget::BuildPanelFields(QGridLayout* g) {
+  label1_ = new QLabel(edPanel_);
+  label1_->setObjectName(QStringLiteral("Label1"));
+  lb00_ = new QLabel(edPanel_);
+  lb00_->setObjectName(QStringLiteral("lb00"));
+  QFont bold = lb00_->font();
+  bold.setBold(true);
+  lb00_->setFont(bold);
+  g->addWidget(label1_, 0, 0);
+  g->addWidget(lb00_, 0, 1);
+  lb01_ = new QLabel(edPanel_);
+  lb01_->setObjectName(QStringLiteral("lb01"));
+  ed01_ = new QLineEdit(edPanel_);
+  ed01_->setObjectName(QStringLiteral("Ed01"));
+  g->addWidget(lb01_, 1, 0);
+  g->addWidget(ed01_, 1, 1);
+  for (int i = 0; i < 7; ++i) {
+    auto* l = new QLabel(edPanel_);
+    l->setObjectName(QStringLiteral("lb%1").arg(i));
+    auto* e = new QLineEdit(edPanel_);
+    e->setObjectName(QStringLiteral("Ed%1").arg(i));
+    g->addWidget(l, i + 2, 0);
+    g->addWidget(e, i + 2, 1);
+    lbs_[static_cast<std::size_t>(i)] = l;
+    eds_[static_cast<std::size_t>(i)] = e;
+  }
+  g->setColumnStretch(1, 1);
 }
 
 void SectionsPageWidget::SetCaptions() {

@@ -13,11 +13,13 @@
 
 class QButtonGroup;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace editor {
 
@@ -55,7 +57,11 @@ class SectionsPageWidget : public QWidget {
 
  private:
   void BuildPage();
+  void BuildSectionChoice(QVBoxLayout* outer);
+  void BuildSectionStrip(QVBoxLayout* outer);
+  void BuildSectionList(QVBoxLayout* outer);
   void BuildPanel();
+  void BuildPanelFields(QGridLayout* g);
   void PlacePanel();
   void RebuildTable();
   void OnFocusChanged(QWidget* old, QWidget* now);

@@ -44,29 +44,7 @@ GroupsWindow::GroupsWindow(TGrpView& view, QWidget* parent) : QDialog(parent), v
   renameBtn_ = MakeButton(this, "RenameBtn", view.Captions.RenameBtn);
   nicName_ = MakeButton(this, "NicName", view.Captions.NicName);
 
-  tbl_ = new QTableView(this);
-  tbl_->setObjectName(QStringLiteral("GrpTbl"));
-  model_ = new GrpTblModel(view_, this);
-  tbl_->setModel(model_);
-  tbl_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  tbl_->setSelectionMode(QAbstractItemView::SingleSelection);
-  tbl_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tbl_->setTabKeyNavigation(false);
-  tbl_->setWordWrap(false);
-  tbl_->setShowGrid(false);
-  tbl_->setAlternatingRowColors(false);
-  tbl_->verticalHeader()->hide();
-  tbl_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  tbl_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-  tbl_->horizontalHeader()->setStretchLastSection(true);
-  tbl_->horizontalHeader()->setSectionsClickable(false);
-  tbl_->horizontalHeader()->setHighlightSections(false);
-  // The selected row stays marked while a button has the focus.
-  QPalette pal = tbl_->palette();
-  pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
-  pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
-  tbl_->setPalette(pal);
-  tbl_->installEventFilter(this);
+  BuildTable();
 
   // The group buttons stand in a column beside the table, so that the
   // dialog fits over a narrow grid.
@@ -100,6 +78,33 @@ GroupsWindow::GroupsWindow(TGrpView& view, QWidget* parent) : QDialog(parent), v
   FitColumns();
   RefreshFromLogic();
   resize(std::max(sizeHint().width(), 420), 400);
+}
+
+// The group table: one row a group.
+void GroupsWindow::BuildTable() {
+  tbl_ = new QTableView(this);
+  tbl_->setObjectName(QStringLiteral("GrpTbl"));
+  model_ = new GrpTblModel(view_, this);
+  tbl_->setModel(model_);
+  tbl_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tbl_->setSelectionMode(QAbstractItemView::SingleSelection);
+  tbl_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tbl_->setTabKeyNavigation(false);
+  tbl_->setWordWrap(false);
+  tbl_->setShowGrid(false);
+  tbl_->setAlternatingRowColors(false);
+  tbl_->verticalHeader()->hide();
+  tbl_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  tbl_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  tbl_->horizontalHeader()->setStretchLastSection(true);
+  tbl_->horizontalHeader()->setSectionsClickable(false);
+  tbl_->horizontalHeader()->setHighlightSections(false);
+  // The selected row stays marked while a button has the focus.
+  QPalette pal = tbl_->palette();
+  pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+  pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+  tbl_->setPalette(pal);
+  tbl_->installEventFilter(this);
 }
 
 template <typename F>

@@ -35,6 +35,7 @@ class GroupsWindow : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void BuildTable();
   template <typename F>
   void Run(F&& handler);
   void FitColumns();

@@ -46,34 +46,27 @@ ImportWindow::ImportWindow(TImportForm& form, QWidget* parent) : QDialog(parent)
   setObjectName(QStringLiteral("ImportForm"));
   setWindowTitle(ui::Tr(ui::ctx::kImport, form.Caption));
   setModal(true);
-  const ImportCaptions& c = form.Captions;
+  QVBoxLayout* left = BuildLeftColumn();
+  QVBoxLayout* right = BuildRightColumn();
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(8, 8, 8, 8);
+  outer->addLayout(left, 0);
+  outer->addLayout(right, 1);
+  ConnectEvents();
 
-  // ---- left column ----
+  RefreshFromLogic();
+  templates_[0]->setFocus();
+}
+
+// The command buttons, the record options, the encoding, and the list of
+// target items that opens over the column.
+QVBoxLayout* ImportWindow::BuildLeftColumn() {
+  const ImportCaptions& c = form_.Captions;
   endBtn_ = MakeButton(this, "EndBtn", c.EndBtn);
   selectFile_ = MakeButton(this, "SelectFile", c.SelectFile);
   exect_ = MakeButton(this, "Exect", c.Exect);
   chooseFolder_ = MakeButton(this, "ChooseFolder", c.ChooseFolder);
-
-  optionPnl_ = new QWidget(this);
-  optionPnl_->setObjectName(QStringLiteral("OptionPnl"));
-  auto* label2 = MakeLabel(optionPnl_, "Label2", c.Label2);
-  upBtn_ = MakeButton(optionPnl_, "UpBtn", c.UpBtn);
-  downBtn_ = MakeButton(optionPnl_, "DownBtn", c.DownBtn);
-  auto* label1 = MakeLabel(optionPnl_, "Label1", c.Label1);
-  recNo_ = new QSpinBox(optionPnl_);
-  recNo_->setObjectName(QStringLiteral("RecNo"));
-  recNo_->setRange(1, kMaxRecNo);
-  recNo_->setKeyboardTracking(false);
-  label1->setBuddy(recNo_);
-  auto* pnl = new QVBoxLayout(optionPnl_);
-  pnl->setContentsMargins(0, 0, 0, 0);
-  pnl->addWidget(label2);
-  auto* upDown = new QHBoxLayout;
-  upDown->addWidget(upBtn_);
-  upDown->addWidget(downBtn_);
-  pnl->addLayout(upDown);
-  pnl->addWidget(label1);
-  pnl->addWidget(recNo_);
+  BuildOptionPanel();
 
   auto* encLabel = MakeLabel(this, "EncodingLabel", c.Encoding);
   encoding_ = new QComboBox(this);
@@ -102,19 +95,38 @@ ImportWindow::ImportWindow(TImportForm& form, QWidget* parent) : QDialog(parent)
   left->addWidget(chooseFolder_);
   left->addWidget(prItem_, 1);
   left->addStretch(0);
+  return left;
+}
 
-  // ---- right column ----
-  auto* templateSel = new QGroupBox(ui::Tr(ui::ctx::kImport, c.TemplateSel), this);
-  templateSel->setObjectName(QStringLiteral("TemplateSel"));
-  auto* tl = new QVBoxLayout(templateSel);
-  auto* group = new QButtonGroup(this);
-  for (int i = 0; i < kTemplateCount; ++i) {
-    templates_[static_cast<std::size_t>(i)] =
-        new QRadioButton(ui::Tr(ui::ctx::kImport, kTemplateItems[static_cast<std::size_t>(i)]), templateSel);
-    templates_[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("Template%1").arg(i));
-    group->addButton(templates_[static_cast<std::size_t>(i)], i);
-    tl->addWidget(templates_[static_cast<std::size_t>(i)]);
-  }
+// Moving through the source's records: up/down and the record number.
+void ImportWindow::BuildOptionPanel() {
+  const ImportCaptions& c = form_.Captions;
+  optionPnl_ = new QWidget(this);
+  optionPnl_->setObjectName(QStringLiteral("OptionPnl"));
+  auto* label2 = MakeLabel(optionPnl_, "Label2", c.Label2);
+  upBtn_ = MakeButton(optionPnl_, "UpBtn", c.UpBtn);
+  downBtn_ = MakeButton(optionPnl_, "DownBtn", c.DownBtn);
+  auto* label1 = MakeLabel(optionPnl_, "Label1", c.Label1);
+  recNo_ = new QSpinBox(optionPnl_);
+  recNo_->setObjectName(QStringLiteral("RecNo"));
+  recNo_->setRange(1, kMaxRecNo);
+  recNo_->setKeyboardTracking(false);
+  label1->setBuddy(recNo_);
+  auto* pnl = new QVBoxLayout(optionPnl_);
+  pnl->setContentsMargins(0, 0, 0, 0);
+  pnl->addWidget(label2);
+  auto* upDown = new QHBoxLayout;
+  upDown->addWidget(upBtn_);
+  upDown->addWidget(downBtn_);
+  pnl->addLayout(upDown);
+  pnl->addWidget(label1);
+  pnl->addWidget(recNo_);
+}
+
+// The templates, the file name, the item grid and the notes.
+QVBoxLayout* ImportWindow::BuildRightColumn() {
+  const ImportCaptions& c = form_.Captions;
+  QGroupBox* templateSel = BuildTemplateBox();
   auto* strip = new QHBoxLayout;
   strip->addWidget(MakeLabel(this, "FileLabel", c.FileStrip));
   inFileName_ = MakeLabel(this, "InFileName", "");
@@ -147,17 +159,30 @@ ImportWindow::ImportWindow(TImportForm& form, QWidget* parent) : QDialog(parent)
   right->addLayout(strip);
   right->addWidget(importItem_, 1);
   right->addWidget(memo_, 1);
+  return right;
+}
 
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(8, 8, 8, 8);
-  outer->addLayout(left, 0);
-  outer->addLayout(right, 1);
+QGroupBox* ImportWindow::BuildTemplateBox() {
+  const ImportCaptions& c = form_.Captions;
+  auto* templateSel = new QGroupBox(ui::Tr(ui::ctx::kImport, c.TemplateSel), this);
+  templateSel->setObjectName(QStringLiteral("TemplateSel"));
+  auto* tl = new QVBoxLayout(templateSel);
+  auto* group = new QButtonGroup(this);
+  for (int i = 0; i < kTemplateCount; ++i) {
+    templates_[static_cast<std::size_t>(i)] =
+        new QRadioButton(ui::Tr(ui::ctx::kImport, kTemplateItems[static_cast<std::size_t>(i)]), templateSel);
+    templates_[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("Template%1").arg(i));
+    group->addButton(templates_[static_cast<std::size_t>(i)], i);
+    tl->addWidget(templates_[static_cast<std::size_t>(i)]);
+  }
+  connect(group, &QButtonGroup::idClicked, this, [this](int t) { Run([this, t] { form_.TemplateSelClick(t); }); });
+  return templateSel;
+}
 
-  // ---- events ----
+void ImportWindow::ConnectEvents() {
   connect(endBtn_, &QPushButton::clicked, this, [this] {
     if (!running_) accept();
   });
-  connect(group, &QButtonGroup::idClicked, this, [this](int t) { Run([this, t] { form_.TemplateSelClick(t); }); });
   connect(selectFile_, &QPushButton::clicked, this, [this] { Run([this] { form_.SelectFileClick(); }); });
   connect(chooseFolder_, &QPushButton::clicked, this, [this] { Run([this] { form_.ChooseFolderClick(); }); });
   connect(exect_, &QPushButton::clicked, this, &ImportWindow::Execute);
@@ -190,9 +215,6 @@ ImportWindow::ImportWindow(TImportForm& form, QWidget* parent) : QDialog(parent)
   });
   connect(prItem_, &QListWidget::itemActivated, this, [this] { PrItemDone(); });
   connect(prItem_, &QListWidget::itemClicked, this, [this] { PrItemDone(); });
-
-  RefreshFromLogic();
-  templates_[0]->setFocus();
 }
 
 template <typename F>

@@ -10,6 +10,7 @@
 #include "import/ImportFormLogic.h"
 
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -18,6 +19,7 @@ class QRadioButton;
 class QSpinBox;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class QWidget;
 
 namespace imp {
@@ -45,6 +47,11 @@ class ImportWindow : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  QVBoxLayout* BuildLeftColumn();
+  void BuildOptionPanel();
+  QVBoxLayout* BuildRightColumn();
+  QGroupBox* BuildTemplateBox();
+  void ConnectEvents();
   template <typename F>
   void Run(F&& handler);
   void Execute();

@@ -21,6 +21,7 @@ class QStackedWidget;
 class QTableView;
 class QToolButton;
 class QTreeView;
+class QVBoxLayout;
 
 namespace app {
 class QtDialogs;
@@ -83,6 +84,14 @@ class MainWindow : public QMainWindow, private MainHost {
   void ShowPrintSetup(print::TPrintSetup& setup) override;
 
   void BuildWidgets();
+  void BuildLeftPanel(QWidget* parent);
+  void BuildCommandButtons(QVBoxLayout* left);
+  void BuildGroupTree(QVBoxLayout* left);
+  void BuildCounts(QVBoxLayout* left);
+  void BuildGrid(QWidget* parent);
+  void ConnectButtons();
+  void ConnectTree();
+  void ConnectGrid();
   void BuildPopup();
   void InstallKeyRouter();
   void Start();

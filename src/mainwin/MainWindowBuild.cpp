@@ -60,12 +60,39 @@ void MainWindow::BuildWidgets() {
   splitter->setChildrenCollapsible(false);
   outer->addWidget(splitter);
 
-  // Left panel: the command buttons, the group tree and the counts.
-  leftPanel_ = new QWidget(splitter);
+  BuildLeftPanel(splitter);
+  BuildGrid(splitter);
+
+  splitter->addWidget(leftPanel_);
+  auto* gridFrame = new app::FocusFrame(splitter);
+  gridFrame->setObjectName(QStringLiteral("TblFrame"));
+  gridFrame->setContent(gridStack_);
+  splitter->addWidget(gridFrame);
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({200, 440});
+  setCentralWidget(central);
+
+  ConnectButtons();
+  ConnectTree();
+  ConnectGrid();
+}
+
+// Left panel: the command buttons, the group tree and the counts.
+void MainWindow::BuildLeftPanel(QWidget* parent) {
+  leftPanel_ = new QWidget(parent);
   leftPanel_->setObjectName(QStringLiteral("LeftPanel"));
   auto* left = new QVBoxLayout(leftPanel_);
   left->setContentsMargins(0, 0, 4, 0);
   left->setSpacing(3);
+  BuildCommandButtons(left);
+  BuildGroupTree(left);
+  BuildCounts(left);
+}
+
+// The eight command buttons two by two, then "select all"/"deselect" under
+// their label.
+void MainWindow::BuildCommandButtons(QVBoxLayout* left) {
   endBtn_ = MakeButton(leftPanel_, "EndBtn");
   saveBtn_ = MakeButton(leftPanel_, "Save");
   reloadBtn_ = MakeButton(leftPanel_, "ReLoad");
@@ -91,7 +118,9 @@ void MainWindow::BuildWidgets() {
   selRow->addWidget(selectAllBtn_);
   selRow->addWidget(deSelectBtn_);
   left->addLayout(selRow);
+}
 
+void MainWindow::BuildGroupTree(QVBoxLayout* left) {
   tree_ = new QTreeView(leftPanel_);
   tree_->setObjectName(QStringLiteral("GroupTree"));
   tree_->setHeaderHidden(true);
@@ -109,7 +138,11 @@ void MainWindow::BuildWidgets() {
   treeFrame->setObjectName(QStringLiteral("GroupTreeFrame"));
   treeFrame->setContent(tree_);
   left->addWidget(treeFrame, 1);
+}
 
+// The subtotal and total under the tree, with the grid's up/down scroll
+// buttons beside them.
+void MainWindow::BuildCounts(QVBoxLayout* left) {
   auto* counts = new QGridLayout;
   counts->setHorizontalSpacing(6);
   label1_ = new QLabel(leftPanel_);
@@ -154,9 +187,11 @@ void MainWindow::BuildWidgets() {
   bottom->addLayout(counts, 1);
   bottom->addWidget(upDownPnl_);
   left->addLayout(bottom);
+}
 
-  // Right: the address grid, with "Wait a moment" behind it.
-  gridStack_ = new QStackedWidget(splitter);
+// Right: the address grid, with "Wait a moment" behind it.
+void MainWindow::BuildGrid(QWidget* parent) {
+  gridStack_ = new QStackedWidget(parent);
   tbl_ = new QTableView(gridStack_);
   tbl_->setObjectName(QStringLiteral("Tbl"));
   gridModel_ = new AddressGridModel(logic_->Tbl, this);
@@ -189,18 +224,9 @@ void MainWindow::BuildWidgets() {
   waitMsg_->setFont(big);
   gridStack_->addWidget(waitMsg_);
   gridStack_->setCurrentWidget(tbl_);
+}
 
-  splitter->addWidget(leftPanel_);
-  auto* gridFrame = new app::FocusFrame(splitter);
-  gridFrame->setObjectName(QStringLiteral("TblFrame"));
-  gridFrame->setContent(gridStack_);
-  splitter->addWidget(gridFrame);
-  splitter->setStretchFactor(0, 0);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({200, 440});
-  setCentralWidget(central);
-
-  // Events -> handlers.
+void MainWindow::ConnectButtons() {
   connect(endBtn_, &QPushButton::clicked, this, [this] { Run([this] { logic_->EndBtnClick(); }); });
   connect(saveBtn_, &QPushButton::clicked, this, [this] { Run([this] { logic_->SaveClick(); }); });
   connect(reloadBtn_, &QPushButton::clicked, this, [this] {
@@ -217,7 +243,9 @@ void MainWindow::BuildWidgets() {
   connect(deSelectBtn_, &QPushButton::clicked, this, [this] { Run([this] { logic_->DeSelectClick(); }); });
   connect(upLabel_, &QToolButton::clicked, this, [this] { Run([this] { logic_->UpLabelClick(); }); });
   connect(dnLabel_, &QToolButton::clicked, this, [this] { Run([this] { logic_->DnLabelClick(); }); });
+}
 
+void MainWindow::ConnectTree() {
   connect(tree_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
     store::TreeNode* node = treeModel_->NodeAt(index);
     if (!node) return;
@@ -237,7 +265,9 @@ void MainWindow::BuildWidgets() {
   connect(tree_, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
     if (store::TreeNode* node = treeModel_->NodeAt(index)) node->Expanded = false;
   });
+}
 
+void MainWindow::ConnectGrid() {
   connect(tbl_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (updating_ || !started_ || !current.isValid()) return;
@@ -250,7 +280,7 @@ void MainWindow::BuildWidgets() {
                 this, [this, gridRow, card, revision] { OnGridCurrentChanged(gridRow, card, revision); },
                 Qt::QueuedConnection);
           });
-  connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
+  connect(tbl_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
     Run([this, section] { logic_->TblTitleClick(section); });
   });
 }

@@ -82,7 +82,25 @@ PreviewWidget::PreviewWidget(QWidget* parent)
   imageLabel_->setPixmap(QPixmap::fromImage(image_));
   area_->setWidget(imageLabel_);
 
-  // Small page buttons, so that the row fits the narrow window over the grid.
+  QHBoxLayout* buttons = BuildPageButtons();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addLayout(buttons);
+  layout->addWidget(area_, 1);
+
+  connect(first_, &QPushButton::clicked, this, [this] { ShowPage(1); });
+  connect(prev_, &QPushButton::clicked, this, [this] { ShowPage(page_ - 1); });
+  connect(next_, &QPushButton::clicked, this, [this] { ShowPage(page_ + 1); });
+  connect(last_, &QPushButton::clicked, this, [this] { ShowPage(pages_); });
+  connect(ret_, &QPushButton::clicked, this, &PreviewWidget::closed);
+  BuildShortcuts();
+  setFocusPolicy(Qt::StrongFocus);
+  setFocusProxy(ret_);
+  Render();
+}
+
+// Small page buttons, so that the row fits the narrow window over the grid.
+QHBoxLayout* PreviewWidget::BuildPageButtons() {
   const auto pageButton = [this](const char* text, const char* tip) {
     auto* b = new QPushButton(QString::fromLatin1(text), this);
     b->setToolTip(ui::TrText(ui::ctx::kPrint, QString::fromLatin1(tip)));
@@ -113,17 +131,11 @@ PreviewWidget::PreviewWidget(QWidget* parent)
   buttons->addWidget(pageLabel_);
   buttons->addStretch(1);
   buttons->addWidget(ret_);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(4, 4, 4, 4);
-  layout->addLayout(buttons);
-  layout->addWidget(area_, 1);
+  return buttons;
+}
 
-  connect(first_, &QPushButton::clicked, this, [this] { ShowPage(1); });
-  connect(prev_, &QPushButton::clicked, this, [this] { ShowPage(page_ - 1); });
-  connect(next_, &QPushButton::clicked, this, [this] { ShowPage(page_ + 1); });
-  connect(last_, &QPushButton::clicked, this, [this] { ShowPage(pages_); });
-  connect(ret_, &QPushButton::clicked, this, &PreviewWidget::closed);
-  // Shortcuts, so that the scroll area does not take the page keys.
+// Shortcuts, so that the scroll area does not take the page keys.
+void PreviewWidget::BuildShortcuts() {
   const auto key = [this](QKeySequence seq, auto fn) {
     auto* s = new QShortcut(seq, this);
     s->setContext(Qt::WidgetWithChildrenShortcut);
@@ -134,9 +146,6 @@ PreviewWidget::PreviewWidget(QWidget* parent)
   key(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { ShowPage(1); });
   key(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { ShowPage(pages_); });
   key(QKeySequence(Qt::Key_Escape), [this] { emit closed(); });
-  setFocusPolicy(Qt::StrongFocus);
-  setFocusProxy(ret_);
-  Render();
 }
 
 void PreviewWidget::SetJob(TPrintData* job, int page) {

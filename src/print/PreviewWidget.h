@@ -12,6 +12,7 @@
 
 #include "print/Printing.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPainter;
 class QPushButton;
@@ -60,6 +61,8 @@ class PreviewWidget : public QWidget {
   void pageChanged(int page);
 
  private:
+  QHBoxLayout* BuildPageButtons();
+  void BuildShortcuts();
   void Render();
 
   TPrintData* job_ = nullptr;

@@ -101,7 +101,6 @@ QWidget* PrintSetupWindow::columnPanel(int row, int col) const {
 }
 
 void PrintSetupWindow::BuildWidgets() {
-  const PrintSetupCaptions& c = logic_.Captions;
   stack_ = new QStackedWidget(this);
   // Lies over the address grid: as narrow as the controls allow, not as
   // wide as the preview page would like.
@@ -117,7 +116,35 @@ void PrintSetupWindow::BuildWidgets() {
   auto* v = new QVBoxLayout(page);
   v->setContentsMargins(8, 8, 8, 8);
 
-  // The buttons.
+  BuildButtonRow(page, v);
+  BuildModeAndForm(page, v);
+  BuildGroupList(page, v);
+  BuildScaleRow(page, v);
+  BuildLayoutArea(page, v);
+  // Under the layout rows: save, restore and the page message.
+  auto* layoutButtons = new QHBoxLayout;
+  layoutButtons->addWidget(saveBtn_);
+  layoutButtons->addWidget(reStoreBtn_);
+  layoutButtons->addStretch(1);
+  layoutButtons->addWidget(pageMessage_);
+  v->addLayout(layoutButtons);
+  rows_[0]->installEventFilter(this);
+  layoutArea_->installEventFilter(this);
+  panel1_->installEventFilter(this);
+
+  BuildItemList();
+  BuildPreview();
+
+  // Tab order: buttons, target, format, groups, scale, layout.
+  QWidget::setTabOrder(execPrint_, sendToFile_);
+  QWidget::setTabOrder(sendToFile_, sendToClip_);
+  QWidget::setTabOrder(sendToClip_, preViewBtn_);
+  QWidget::setTabOrder(preViewBtn_, endBtn_);
+}
+
+// The buttons; the page message made here lies beside the layout buttons.
+void PrintSetupWindow::BuildButtonRow(QWidget* page, QVBoxLayout* v) {
+  const PrintSetupCaptions& c = logic_.Captions;
   endBtn_ = MakeButton(page, "EndBtn", c.EndBtn);
   execPrint_ = MakeButton(page, "ExecPrint", c.ExecPrint);
   sendToFile_ = MakeButton(page, "SendToFile", c.SendToFile);
@@ -131,8 +158,22 @@ void PrintSetupWindow::BuildWidgets() {
   buttons->addStretch(1);
   buttons->addWidget(endBtn_);
   v->addLayout(buttons);
+  connect(endBtn_, &QPushButton::clicked, this, [this] {
+    if (logic_.Printing) return;
+    Run([this] { logic_.CloseClick(); });
+    accept();
+  });
+  connect(execPrint_, &QPushButton::clicked, this, [this] { Run([this] { logic_.ExecPrintClick(); }); });
+  connect(sendToFile_, &QPushButton::clicked, this, [this] { Run([this] { logic_.PreViewClick("SendToFile"); }); });
+  connect(sendToClip_, &QPushButton::clicked, this, [this] { Run([this] { logic_.PreViewClick("SendToClip"); }); });
+  connect(preViewBtn_, &QPushButton::clicked, this, [this] { Run([this] { logic_.PreViewClick("PreViewBtn"); }); });
+  // Not through Run: it must work while the print loop runs.
+  connect(cancel_, &QPushButton::clicked, this, [this] { logic_.CancelClick(); });
+}
 
-  // Target and format.
+// Target and format.
+void PrintSetupWindow::BuildModeAndForm(QWidget* page, QVBoxLayout* v) {
+  const PrintSetupCaptions& c = logic_.Captions;
   auto* printMode = new QGroupBox(ui::Tr(ui::ctx::kPrint, c.PrintMode), page);
   printMode->setObjectName(QStringLiteral("PrintMode"));
   auto* pm = new QVBoxLayout(printMode);
@@ -157,8 +198,15 @@ void PrintSetupWindow::BuildWidgets() {
   boxes->addWidget(printMode, 1);
   boxes->addWidget(printForm, 1);
   v->addLayout(boxes);
+  connect(radioPrintView_, &QRadioButton::toggled, this, [this](bool on) {
+    if (!updating_) logic_.RadioPrintView = on;
+  });
+  connect(formGroup, &QButtonGroup::idClicked, this, [this](int id) { Run([this, id] { logic_.PrintFormClick(id); }); });
+}
 
-  // The group check list.
+// The group check list.
+void PrintSetupWindow::BuildGroupList(QWidget* page, QVBoxLayout* v) {
+  const PrintSetupCaptions& c = logic_.Captions;
   auto* selectAll = MakeButton(page, "SelectAll", c.SelectAll);
   auto* deSelect = MakeButton(page, "DeSelect", c.DeSelect);
   printGroup_ = new QTreeWidget(page);
@@ -180,8 +228,18 @@ void PrintSetupWindow::BuildWidgets() {
   groups->addLayout(selButtons);
   groups->addWidget(printGroup_, 1);
   v->addLayout(groups, 1);
+  connect(selectAll, &QPushButton::clicked, this, [this] { Run([this] { logic_.SelectAllClick(); }); });
+  connect(deSelect, &QPushButton::clicked, this, [this] { Run([this] { logic_.DeSelectClick(); }); });
+  connect(printGroup_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+    const int row = printGroup_->indexOfTopLevelItem(item);
+    Run([this, row] { logic_.SelectGroupClick(row); });
+  });
+}
 
-  // Scale and the layout buttons.
+// Scale; the layout buttons are made here so that Tab reaches them right
+// after it, though they lie under the layout rows.
+void PrintSetupWindow::BuildScaleRow(QWidget* page, QVBoxLayout* v) {
+  const PrintSetupCaptions& c = logic_.Captions;
   auto* label1 = new QLabel(ui::Tr(ui::ctx::kPrint, c.Label1), page);
   label1->setObjectName(QStringLiteral("Label1"));
   auto* label2 = new QLabel(ui::Tr(ui::ctx::kPrint, c.Label2), page);
@@ -193,8 +251,8 @@ void PrintSetupWindow::BuildWidgets() {
   label2->setBuddy(prScale_);
   auto* label3 = new QLabel(ui::Tr(ui::ctx::kPrint, c.Label3), page);
   label3->setObjectName(QStringLiteral("Label3"));
-  auto* saveBtn = MakeButton(page, "SaveBtn", c.SaveBtn);
-  auto* reStoreBtn = MakeButton(page, "ReStoreBtn", c.ReStoreBtn);
+  saveBtn_ = MakeButton(page, "SaveBtn", c.SaveBtn);
+  reStoreBtn_ = MakeButton(page, "ReStoreBtn", c.ReStoreBtn);
   auto* scaleRow = new QHBoxLayout;
   scaleRow->addWidget(label1);
   scaleRow->addStretch(1);
@@ -202,39 +260,28 @@ void PrintSetupWindow::BuildWidgets() {
   scaleRow->addWidget(prScale_);
   scaleRow->addWidget(label3);
   v->addLayout(scaleRow);
+  connect(prScale_, &QSpinBox::valueChanged, this, [this](int value) {
+    if (!updating_) logic_.PrScale = value;
+  });
+  connect(prScale_, &QSpinBox::editingFinished, this, [this] {
+    if (updating_ || !started_) return;
+    Run([this] {
+      logic_.PrScale = prScale_->value();
+      logic_.PrScaleExit();
+    });
+  });
+  connect(saveBtn_, &QPushButton::clicked, this, [this] { Run([this] { logic_.SaveBtnClick(); }); });
+  connect(reStoreBtn_, &QPushButton::clicked, this, [this] { Run([this] { logic_.ReStoreBtnClick(); }); });
+}
 
-  // The layout rows: one framed splitter of four column panels each.
+// The layout rows: one framed splitter of four column panels each.
+void PrintSetupWindow::BuildLayoutArea(QWidget* page, QVBoxLayout* v) {
   layoutArea_ = new QWidget(page);
   layoutArea_->setObjectName(QStringLiteral("Panel4"));
   auto* rowsLayout = new QVBoxLayout(layoutArea_);
   rowsLayout->setContentsMargins(0, 0, 0, 0);
   rowsLayout->setSpacing(2);
-  for (int r = 1; r <= 4; ++r) {
-    auto* frame = new QFrame(layoutArea_);
-    frame->setObjectName(QStringLiteral("Pr_Form%1").arg(r));
-    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    frame->setLineWidth(1);
-    frame->setFixedHeight(26);
-    auto* fl = new QHBoxLayout(frame);
-    fl->setContentsMargins(1, 1, 1, 1);
-    fl->setSpacing(0);
-    auto* split = new QSplitter(Qt::Horizontal, frame);
-    split->setObjectName(QStringLiteral("Splitter%1").arg(r));
-    split->setHandleWidth(3);
-    split->setChildrenCollapsible(false);
-    for (int col = 1; col <= 4; ++col) {
-      auto* p = new PanelLabel(r * 10 + col, split);
-      p->onClick = [this](int tag) { PanelClicked(tag); };
-      split->addWidget(p);
-      split->setStretchFactor(col - 1, col == 3 ? 1 : 0);
-      panels_[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(col - 1)] = p;
-    }
-    fl->addWidget(split);
-    connect(split, &QSplitter::splitterMoved, this, [this, r] { TakeSplitter(r); });
-    rows_[static_cast<std::size_t>(r - 1)] = frame;
-    splitters_[static_cast<std::size_t>(r - 1)] = split;
-    rowsLayout->addWidget(frame);
-  }
+  for (int r = 1; r <= 4; ++r) rowsLayout->addWidget(BuildLayoutRow(r));
   prForm5_ = new QFrame(layoutArea_);
   prForm5_->setObjectName(QStringLiteral("Pr_Form5"));
   prForm5_->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -250,80 +297,62 @@ void PrintSetupWindow::BuildWidgets() {
   rowsLayout->addStretch(1);
   layoutArea_->setMinimumHeight(4 * 28);
   v->addWidget(layoutArea_);
-  auto* layoutButtons = new QHBoxLayout;
-  layoutButtons->addWidget(saveBtn);
-  layoutButtons->addWidget(reStoreBtn);
-  layoutButtons->addStretch(1);
-  layoutButtons->addWidget(pageMessage_);
-  v->addLayout(layoutButtons);
-  rows_[0]->installEventFilter(this);
-  layoutArea_->installEventFilter(this);
-  panel1_->installEventFilter(this);
+}
 
-  // The item list, over the layout rows while an item is chosen.
+// Layout row r (1..4).
+QFrame* PrintSetupWindow::BuildLayoutRow(int r) {
+  auto* frame = new QFrame(layoutArea_);
+  frame->setObjectName(QStringLiteral("Pr_Form%1").arg(r));
+  frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+  frame->setLineWidth(1);
+  frame->setFixedHeight(26);
+  auto* fl = new QHBoxLayout(frame);
+  fl->setContentsMargins(1, 1, 1, 1);
+  fl->setSpacing(0);
+  auto* split = new QSplitter(Qt::Horizontal, frame);
+  split->setObjectName(QStringLiteral("Splitter%1").arg(r));
+  split->setHandleWidth(3);
+  split->setChildrenCollapsible(false);
+  for (int col = 1; col <= 4; ++col) {
+    auto* p = new PanelLabel(r * 10 + col, split);
+    p->onClick = [this](int tag) { PanelClicked(tag); };
+    split->addWidget(p);
+    split->setStretchFactor(col - 1, col == 3 ? 1 : 0);
+    panels_[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(col - 1)] = p;
+  }
+  fl->addWidget(split);
+  connect(split, &QSplitter::splitterMoved, this, [this, r] { TakeSplitter(r); });
+  rows_[static_cast<std::size_t>(r - 1)] = frame;
+  splitters_[static_cast<std::size_t>(r - 1)] = split;
+  return frame;
+}
+
+// The item list, over the layout rows while an item is chosen.
+void PrintSetupWindow::BuildItemList() {
   prItem_ = new QListWidget(panel1_);
   prItem_->setObjectName(QStringLiteral("PrItem"));
   for (const char* name : ItemNames) prItem_->addItem(ui::Tr(ui::ctx::kPrint, name));
   prItem_->hide();
   prItem_->installEventFilter(this);
-
-  // The preview page.
-  preview_ = new PreviewWidget(stack_);
-  preview_->setObjectName(QStringLiteral("PreViewPnl"));
-  // The preview scrolls; its page buttons must not widen the window.
-  preview_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  stack_->addWidget(preview_);
-
-  // Events -> handlers.
-  connect(endBtn_, &QPushButton::clicked, this, [this] {
-    if (logic_.Printing) return;
-    Run([this] { logic_.CloseClick(); });
-    accept();
-  });
-  connect(execPrint_, &QPushButton::clicked, this, [this] { Run([this] { logic_.ExecPrintClick(); }); });
-  connect(sendToFile_, &QPushButton::clicked, this, [this] { Run([this] { logic_.PreViewClick("SendToFile"); }); });
-  connect(sendToClip_, &QPushButton::clicked, this, [this] { Run([this] { logic_.PreViewClick("SendToClip"); }); });
-  connect(preViewBtn_, &QPushButton::clicked, this, [this] { Run([this] { logic_.PreViewClick("PreViewBtn"); }); });
-  // Not through Run: it must work while the print loop runs.
-  connect(cancel_, &QPushButton::clicked, this, [this] { logic_.CancelClick(); });
-  connect(radioPrintView_, &QRadioButton::toggled, this, [this](bool on) {
-    if (!updating_) logic_.RadioPrintView = on;
-  });
-  connect(formGroup, &QButtonGroup::idClicked, this, [this](int id) { Run([this, id] { logic_.PrintFormClick(id); }); });
-  connect(selectAll, &QPushButton::clicked, this, [this] { Run([this] { logic_.SelectAllClick(); }); });
-  connect(deSelect, &QPushButton::clicked, this, [this] { Run([this] { logic_.DeSelectClick(); }); });
-  connect(printGroup_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
-    const int row = printGroup_->indexOfTopLevelItem(item);
-    Run([this, row] { logic_.SelectGroupClick(row); });
-  });
-  connect(prScale_, &QSpinBox::valueChanged, this, [this](int value) {
-    if (!updating_) logic_.PrScale = value;
-  });
-  connect(prScale_, &QSpinBox::editingFinished, this, [this] {
-    if (updating_ || !started_) return;
-    Run([this] {
-      logic_.PrScale = prScale_->value();
-      logic_.PrScaleExit();
-    });
-  });
-  connect(saveBtn, &QPushButton::clicked, this, [this] { Run([this] { logic_.SaveBtnClick(); }); });
-  connect(reStoreBtn, &QPushButton::clicked, this, [this] { Run([this] { logic_.ReStoreBtnClick(); }); });
   connect(prItem_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (!updating_ && row >= 0) logic_.PrItemIndex = row;
   });
   connect(prItem_, &QListWidget::itemClicked, this, [this] { CloseItemList(true, true); });
   connect(prItem_, &QListWidget::itemActivated, this, [this] { CloseItemList(true, true); });
+}
+
+// The preview page.
+void PrintSetupWindow::BuildPreview() {
+  preview_ = new PreviewWidget(stack_);
+  preview_->setObjectName(QStringLiteral("PreViewPnl"));
+  // The preview scrolls; its page buttons must not widen the window.
+  preview_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  stack_->addWidget(preview_);
   connect(preview_, &PreviewWidget::pageChanged, this, [this](int shown) { logic_.PreviewPage = shown; });
   connect(preview_, &PreviewWidget::closed, this, [this] {
     preview_->SetJob(nullptr);
     Run([this] { logic_.PreViewEndClick(); });
   });
-
-  // Tab order: buttons, target, format, groups, scale, layout.
-  QWidget::setTabOrder(execPrint_, sendToFile_);
-  QWidget::setTabOrder(sendToFile_, sendToClip_);
-  QWidget::setTabOrder(sendToClip_, preViewBtn_);
-  QWidget::setTabOrder(preViewBtn_, endBtn_);
 }
 
 template <typename F>

@@ -20,6 +20,7 @@ class QSpinBox;
 class QSplitter;
 class QStackedWidget;
 class QTreeWidget;
+class QVBoxLayout;
 
 namespace app {
 class QtPrinterChooser;
@@ -60,6 +61,14 @@ class PrintSetupWindow : public QDialog, private PrintHost {
   void SetPageMessage(const std::string& text) override;
 
   void BuildWidgets();
+  void BuildButtonRow(QWidget* page, QVBoxLayout* v);
+  void BuildModeAndForm(QWidget* page, QVBoxLayout* v);
+  void BuildGroupList(QWidget* page, QVBoxLayout* v);
+  void BuildScaleRow(QWidget* page, QVBoxLayout* v);
+  void BuildLayoutArea(QWidget* page, QVBoxLayout* v);
+  QFrame* BuildLayoutRow(int r);
+  void BuildItemList();
+  void BuildPreview();
   template <typename F>
   void Run(F&& handler);
   void PanelClicked(int tag);
@@ -87,6 +96,8 @@ class PrintSetupWindow : public QDialog, private PrintHost {
   std::array<QRadioButton*, 3> formRadios_{};
   QTreeWidget* printGroup_ = nullptr;
   QSpinBox* prScale_ = nullptr;
+  QPushButton* saveBtn_ = nullptr;
+  QPushButton* reStoreBtn_ = nullptr;
   QWidget* layoutArea_ = nullptr;
   std::array<QFrame*, 4> rows_{};
   std::array<QSplitter*, 4> splitters_{};

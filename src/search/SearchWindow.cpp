@@ -58,105 +58,11 @@ SearchWindow::SearchWindow(TSearchDlg& logic, QWidget* parent)
 void SearchWindow::BuildWidgets() {
   const SearchCaptions& c = logic_.Captions;
   setWindowTitle(Text(c.Caption));
-
-  label1_ = new QLabel(Text(c.Label1), this);
-  label1_->setObjectName(QStringLiteral("Label1"));
-  findText_ = new QLineEdit(this);
-  findText_->setObjectName(QStringLiteral("FindText"));
-  findText_->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
-  label1_->setBuddy(findText_);
-  findText_->installEventFilter(this);
-  // Text CP932 cannot hold is refused as it is typed; the field keeps what
-  // it held before.
-  connect(findText_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    QString bad;
-    if (codec::FromQt(text, &bad)) return;
-    // FindText still holds the last text that could be held.
-    findText_->setText(codec::ToQt(logic_.FindText));
-    QTimer::singleShot(0, this, [this, bad] { app::ShowRefusal(this, bad); });
-  });
-  connect(findText_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    if (auto bytes = codec::FromQtKeeping(text, logic_.FindText)) logic_.FindText = *bytes;
-  });
-
-  searchBtn_ = new QPushButton(MagnifierIcon(devicePixelRatioF()), Text(c.SearchBtn), this);
-  searchBtn_->setObjectName(QStringLiteral("SearchBtn"));
-  searchBtn_->setDefault(true);
-  cancelBtn_ = new QPushButton(Text(c.CancelBtn), this);
-  cancelBtn_->setObjectName(QStringLiteral("CancelBtn"));
-  connect(searchBtn_, &QPushButton::clicked, this, &SearchWindow::OnSearch);
-  connect(cancelBtn_, &QPushButton::clicked, this, &SearchWindow::reject);
-
-  // Tag Select: the check list of the twelve tags.
-  tags_ = new QGroupBox(Text(c.tags), this);
-  tags_->setObjectName(QStringLiteral("tags"));
-  filter_ = new QListWidget(tags_);
-  filter_->setObjectName(QStringLiteral("Filter"));
-  filter_->setSelectionMode(QAbstractItemView::SingleSelection);
-  for (const FilterItem& item : logic_.Filter) {
-    auto* it = new QListWidgetItem(Text(item.Text), filter_);
-    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    it->setCheckState(Qt::Unchecked);
-  }
-  filter_->setCurrentRow(0);
-  // Every item visible without scrolling.
-  const int rowH = filter_->sizeHintForRow(0);
-  filter_->setMinimumHeight(rowH * kTagCount + 2 * filter_->frameWidth() + 4);
-  filter_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  filter_->setMinimumWidth(filter_->sizeHintForColumn(0) + 2 * filter_->frameWidth() + 12);
-  filter_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  filter_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* tagsLayout = new QVBoxLayout(tags_);
-  tagsLayout->addWidget(filter_);
-
-  // Search Area with the Add/New box inside.
-  area_ = new QGroupBox(Text(c.Area), this);
-  area_->setObjectName(QStringLiteral("Area"));
-  radioAnd_ = new QRadioButton(Text(c.Radio_and), area_);
-  radioAnd_->setObjectName(QStringLiteral("Radio_and"));
-  radioAll_ = new QRadioButton(Text(c.Radio_all), area_);
-  radioAll_->setObjectName(QStringLiteral("Radio_all"));
-  radioGrp_ = new QRadioButton(Text(c.Radio_grp), area_);
-  radioGrp_->setObjectName(QStringLiteral("Radio_grp"));
-  auto* areaGroup = new QButtonGroup(this);
-  for (QRadioButton* r : {radioAnd_, radioAll_, radioGrp_}) {
-    areaGroup->addButton(r);
-    connect(r, &QRadioButton::clicked, this, &SearchWindow::OnAreaClicked);
-  }
-  func_ = new QGroupBox(Text(c.Func), area_);
-  func_->setObjectName(QStringLiteral("Func"));
-  QSizePolicy keep = func_->sizePolicy();
-  keep.setRetainSizeWhenHidden(true);  // the dialog does not jump when it hides
-  func_->setSizePolicy(keep);
-  radioAdd_ = new QRadioButton(Text(c.Radio_add), func_);
-  radioAdd_->setObjectName(QStringLiteral("Radio_add"));
-  radioNew_ = new QRadioButton(Text(c.Radio_new), func_);
-  radioNew_->setObjectName(QStringLiteral("Radio_new"));
-  auto* funcGroup = new QButtonGroup(this);
-  funcGroup->addButton(radioAdd_);
-  funcGroup->addButton(radioNew_);
-  auto* funcLayout = new QHBoxLayout(func_);
-  funcLayout->addWidget(radioAdd_);
-  funcLayout->addWidget(radioNew_);
-  auto* areaLayout = new QVBoxLayout(area_);
-  areaLayout->addWidget(radioAnd_);
-  areaLayout->addWidget(radioAll_);
-  areaLayout->addWidget(radioGrp_);
-  areaLayout->addWidget(func_);
-
-  // Character: Include / WithOut.
-  groupBox2_ = new QGroupBox(Text(c.GroupBox2), this);
-  groupBox2_->setObjectName(QStringLiteral("GroupBox2"));
-  radioInc_ = new QRadioButton(Text(c.Radio_inc), groupBox2_);
-  radioInc_->setObjectName(QStringLiteral("Radio_inc"));
-  radioNotInc_ = new QRadioButton(Text(c.Radio_Not_inc), groupBox2_);
-  radioNotInc_->setObjectName(QStringLiteral("Radio_Not_inc"));
-  auto* incGroup = new QButtonGroup(this);
-  incGroup->addButton(radioInc_);
-  incGroup->addButton(radioNotInc_);
-  auto* incLayout = new QHBoxLayout(groupBox2_);
-  incLayout->addWidget(radioInc_);
-  incLayout->addWidget(radioNotInc_);
+  BuildFindText();
+  BuildSearchButtons();
+  BuildTagList();
+  BuildAreaBox();
+  BuildCharacterBox();
 
   noCase_ = new QCheckBox(Text(c.NoCase), this);
   noCase_->setObjectName(QStringLiteral("NoCase"));
@@ -193,6 +99,121 @@ void SearchWindow::BuildWidgets() {
   setTabOrder(radioNew_, radioInc_);
   setTabOrder(radioInc_, radioNotInc_);
   setTabOrder(radioNotInc_, noCase_);
+}
+
+// The search text with its caption.
+void SearchWindow::BuildFindText() {
+  const SearchCaptions& c = logic_.Captions;
+  label1_ = new QLabel(Text(c.Label1), this);
+  label1_->setObjectName(QStringLiteral("Label1"));
+  findText_ = new QLineEdit(this);
+  findText_->setObjectName(QStringLiteral("FindText"));
+  findText_->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
+  label1_->setBuddy(findText_);
+  findText_->installEventFilter(this);
+  // Text CP932 cannot hold is refused as it is typed; the field keeps what
+  // it held before.
+  connect(findText_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    QString bad;
+    if (codec::FromQt(text, &bad)) return;
+    // FindText still holds the last text that could be held.
+    findText_->setText(codec::ToQt(logic_.FindText));
+    QTimer::singleShot(0, this, [this, bad] { app::ShowRefusal(this, bad); });
+  });
+  connect(findText_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (auto bytes = codec::FromQtKeeping(text, logic_.FindText)) logic_.FindText = *bytes;
+  });
+}
+
+void SearchWindow::BuildSearchButtons() {
+  const SearchCaptions& c = logic_.Captions;
+  searchBtn_ = new QPushButton(MagnifierIcon(devicePixelRatioF()), Text(c.SearchBtn), this);
+  searchBtn_->setObjectName(QStringLiteral("SearchBtn"));
+  searchBtn_->setDefault(true);
+  cancelBtn_ = new QPushButton(Text(c.CancelBtn), this);
+  cancelBtn_->setObjectName(QStringLiteral("CancelBtn"));
+  connect(searchBtn_, &QPushButton::clicked, this, &SearchWindow::OnSearch);
+  connect(cancelBtn_, &QPushButton::clicked, this, &SearchWindow::reject);
+}
+
+// Tag Select: the check list of the twelve tags.
+void SearchWindow::BuildTagList() {
+  const SearchCaptions& c = logic_.Captions;
+  tags_ = new QGroupBox(Text(c.tags), this);
+  tags_->setObjectName(QStringLiteral("tags"));
+  filter_ = new QListWidget(tags_);
+  filter_->setObjectName(QStringLiteral("Filter"));
+  filter_->setSelectionMode(QAbstractItemView::SingleSelection);
+  for (const FilterItem& item : logic_.Filter) {
+    auto* it = new QListWidgetItem(Text(item.Text), filter_);
+    it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    it->setCheckState(Qt::Unchecked);
+  }
+  filter_->setCurrentRow(0);
+  // Every item visible without scrolling.
+  const int rowH = filter_->sizeHintForRow(0);
+  filter_->setMinimumHeight(rowH * kTagCount + 2 * filter_->frameWidth() + 4);
+  filter_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  filter_->setMinimumWidth(filter_->sizeHintForColumn(0) + 2 * filter_->frameWidth() + 12);
+  filter_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  filter_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* tagsLayout = new QVBoxLayout(tags_);
+  tagsLayout->addWidget(filter_);
+}
+
+// Search Area with the Add/New box inside.
+void SearchWindow::BuildAreaBox() {
+  const SearchCaptions& c = logic_.Captions;
+  area_ = new QGroupBox(Text(c.Area), this);
+  area_->setObjectName(QStringLiteral("Area"));
+  radioAnd_ = new QRadioButton(Text(c.Radio_and), area_);
+  radioAnd_->setObjectName(QStringLiteral("Radio_and"));
+  radioAll_ = new QRadioButton(Text(c.Radio_all), area_);
+  radioAll_->setObjectName(QStringLiteral("Radio_all"));
+  radioGrp_ = new QRadioButton(Text(c.Radio_grp), area_);
+  radioGrp_->setObjectName(QStringLiteral("Radio_grp"));
+  auto* areaGroup = new QButtonGroup(this);
+  for (QRadioButton* r : {radioAnd_, radioAll_, radioGrp_}) {
+    areaGroup->addButton(r);
+    connect(r, &QRadioButton::clicked, this, &SearchWindow::OnAreaClicked);
+  }
+  func_ = new QGroupBox(Text(c.Func), area_);
+  func_->setObjectName(QStringLiteral("Func"));
+  QSizePolicy keep = func_->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);  // the dialog does not jump when it hides
+  func_->setSizePolicy(keep);
+  radioAdd_ = new QRadioButton(Text(c.Radio_add), func_);
+  radioAdd_->setObjectName(QStringLiteral("Radio_add"));
+  radioNew_ = new QRadioButton(Text(c.Radio_new), func_);
+  radioNew_->setObjectName(QStringLiteral("Radio_new"));
+  auto* funcGroup = new QButtonGroup(this);
+  funcGroup->addButton(radioAdd_);
+  funcGroup->addButton(radioNew_);
+  auto* funcLayout = new QHBoxLayout(func_);
+  funcLayout->addWidget(radioAdd_);
+  funcLayout->addWidget(radioNew_);
+  auto* areaLayout = new QVBoxLayout(area_);
+  areaLayout->addWidget(radioAnd_);
+  areaLayout->addWidget(radioAll_);
+  areaLayout->addWidget(radioGrp_);
+  areaLayout->addWidget(func_);
+}
+
+// Character: Include / WithOut.
+void SearchWindow::BuildCharacterBox() {
+  const SearchCaptions& c = logic_.Captions;
+  groupBox2_ = new QGroupBox(Text(c.GroupBox2), this);
+  groupBox2_->setObjectName(QStringLiteral("GroupBox2"));
+  radioInc_ = new QRadioButton(Text(c.Radio_inc), groupBox2_);
+  radioInc_->setObjectName(QStringLiteral("Radio_inc"));
+  radioNotInc_ = new QRadioButton(Text(c.Radio_Not_inc), groupBox2_);
+  radioNotInc_->setObjectName(QStringLiteral("Radio_Not_inc"));
+  auto* incGroup = new QButtonGroup(this);
+  incGroup->addButton(radioInc_);
+  incGroup->addButton(radioNotInc_);
+  auto* incLayout = new QHBoxLayout(groupBox2_);
+  incLayout->addWidget(radioInc_);
+  incLayout->addWidget(radioNotInc_);
 }
 
 void SearchWindow::RefreshFromLogic() {

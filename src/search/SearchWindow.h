@@ -35,6 +35,11 @@ class SearchWindow : public QDialog {
 
  private:
   void BuildWidgets();
+  void BuildFindText();
+  void BuildSearchButtons();
+  void BuildTagList();
+  void BuildAreaBox();
+  void BuildCharacterBox();
   void RefreshFromLogic();
   // Controls -> members; false when the text cannot be held in CP932 (the
   // user has been told and the handler must not run).
