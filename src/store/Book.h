@@ -1,5 +1,6 @@
 // The loaded address book: every card once in address order, the groups
-// (one per folder) that refer to the cards, and the group tree.
+// (one per folder, store/Group.h) that refer to the cards, and the group
+// tree (store/GroupTree.h).
 #pragma once
 
 #include <cstddef>
@@ -18,135 +19,12 @@
 #include "platform/FileSystem.h"
 #include "store/AddressFile.h"
 #include "store/Card.h"
+#include "store/CardArena.h"
+#include "store/Group.h"
+#include "store/GroupTree.h"
 #include "store/PtrMap.h"
 
 namespace store {
-
-struct TGrpList;
-
-// Image index of a tree node: its check state.
-enum NodeImage : int { kImgUnchecked = 0, kImgChecked = 1, kImgFolder = 2 };
-
-// Folders nested deeper than this are neither loaded nor made: the mail
-// client's own paths end far sooner, and a chain of thousands of folders (or
-// a loop the identity check cannot see) must not make the tree or the
-// settings keys, which repeat every caption above a group, grow without bound.
-inline constexpr int kMaxLevels = 100;
-
-struct TreeNode {
-  std::string Caption;             // the folder's name (CP932); changed through GroupTree::Rename
-  int Level = 0;                   // 0 for top-level folders
-  TreeNode* Parent = nullptr;
-  std::vector<TreeNode*> Children;  // ordered
-  int ImageIndex = kImgUnchecked;
-  int SelectedIndex = kImgUnchecked;
-  bool Expanded = false;
-  TGrpList* Group = nullptr;
-  int AbsIndex = -1;  // position in tree order, kept current by the tree
-  // Caption's collation key, made once when the caption is set: sorting
-  // siblings after every added group must not collate them all again.
-  std::string SortKey;
-  bool ChildrenSorted = false;  // Children are in caption order (kept by the tree)
-
-  bool IsLastChild() const;
-  bool HasChildren() const { return !Children.empty(); }
-};
-
-// The ordered group tree. Nodes are numbered in tree order (a node, then its
-// children's subtrees in order); routines take and return those indexes.
-class GroupTree {
- public:
-  int Count() const { return static_cast<int>(order_.size()); }
-  TreeNode* Node(int index) const;  // nullptr when out of range
-  const std::vector<TreeNode*>& InOrder() const { return order_; }
-  const std::vector<TreeNode*>& Roots() const { return roots_; }
-
-  // Appends a node as the last child of parent (nullptr: last top-level node).
-  TreeNode* Add(TreeNode* parent, std::string caption, TGrpList* group);
-  // Adds a node among its siblings in caption order, after any equal caption;
-  // siblings not yet in order are sorted first.
-  TreeNode* AddSorted(TreeNode* parent, std::string caption, TGrpList* group);
-  // The first child of parent (nullptr: the top level) whose caption equals
-  // caption ignoring single-byte case; nullptr if none.
-  TreeNode* FindChild(const TreeNode* parent, std::string_view caption) const;
-  void Rename(TreeNode* node, std::string caption);
-  // Removes a node with its subtree (the groups stay with the book).
-  void Remove(TreeNode* node);
-  // Sorts the children of one node (nullptr: the top level) or of every node.
-  void SortChildren(TreeNode* parent);
-  void SortAll();
-  int MaxLevel() const;
-  void Clear();
-
- private:
-  void Renumber();
-  // Puts a new leaf, already at index at of its siblings, into tree order.
-  void Place(TreeNode* node, std::size_t at);
-  TreeNode* Attach(TreeNode* parent, std::string caption, std::string key, TGrpList* group, std::size_t at);
-  std::vector<TreeNode*>& Siblings(TreeNode* parent);
-  bool& SortedFlag(TreeNode* parent);
-  void Unindex(const TreeNode* node);
-
-  std::vector<std::unique_ptr<TreeNode>> storage_;
-  std::vector<TreeNode*> roots_;
-  bool rootsSorted_ = false;
-  std::vector<TreeNode*> order_;
-  // Parent and upper-cased caption to node: finding a group by name (an
-  // import does it for every line) must not walk thousands of siblings.
-  std::unordered_multimap<std::string, TreeNode*> byName_;
-};
-
-// One group folder. Cards are references; the book owns them. Membership is
-// indexed so that "is this card in the group" never scans the list.
-struct TGrpList {
-  std::string NickName;
-  std::string Path;  // the group's folder, ending with '/'
-  bool Modified = false;
-  std::int64_t FileAge = 0;  // newest address-file time stamp seen (ns), 0 for a new group
-  // The address files as the last load or save left them: a file whose stamp
-  // differs, or that is new or gone, was written by another program since.
-  struct FileState {
-    std::string name;
-    plat::fs::Stamp stamp;
-  };
-  std::vector<FileState> Files;
-  // Hashes of the card blocks of those files (sorted, see BlockHash). When
-  // the files are merged into memory again (ReLoad, the outside-change
-  // question, a change met while saving) a block seen before is skipped, so
-  // a merge never brings back what the user changed or deleted since.
-  std::vector<std::uint64_t> Blocks;
-  // Some address file or the folder itself could not be read or listed
-  // completely: writing the group would lose the cards not read, so it is
-  // not saved until a load reads it whole.
-  bool Incomplete = false;
-  TreeNode* Node = nullptr;
-
-  const FileState* FindFile(std::string_view name) const;
-  // Records what a file of the group is now (added when not known yet).
-  void NoteFile(const std::string& name, const plat::fs::Stamp& stamp);
-  // The known blocks become these (sorted, once each); with keepOld those
-  // known before stay as well. Empties blocks.
-  void SetBlocks(std::vector<std::uint64_t>& blocks, bool keepOld);
-
-  std::size_t Count() const { return cards_.size(); }
-  TAddrRec* At(std::size_t i) const { return cards_[i]; }
-  const std::vector<TAddrRec*>& Cards() const { return cards_; }
-  bool Contains(const TAddrRec* c) const { return members_.Contains(c); }
-  std::optional<std::size_t> IndexOf(const TAddrRec* c) const;
-
-  void Append(TAddrRec* c);
-  void Insert(std::size_t i, TAddrRec* c);
-  TAddrRec* RemoveAt(std::size_t i);
-  bool RemoveFirst(const TAddrRec* c);  // the first occurrence
-  void Move(std::size_t from, std::size_t to);
-  // Replaces the order; the new list must hold the same cards.
-  void SetOrder(std::vector<TAddrRec*> order);
-  void Clear();
-
- private:
-  std::vector<TAddrRec*> cards_;
-  PtrMap<std::uint32_t> members_;  // card -> occurrences
-};
 
 // The book. Cards are sorted by lower-cased PrefEmail (ASCII letters only),
 // equal keys in the order they were added.
@@ -253,6 +131,7 @@ class TAllList : public CardSink {
 
 std::string CardKey(const TAddrRec& c);  // PrefEmail lower-cased
 
+// --- loading (Load.cpp) ---
 void LoadTree(TAllList& book);
 void LoadGroup(TAllList& book, TreeNode* node);
 // Merges one address file (a disk path; it may lie under a temporary name)
@@ -263,6 +142,8 @@ void LoadGroup(TAllList& book, TreeNode* node);
 bool MergeGroupFile(TAllList& book, TGrpList& group, const std::string& diskPath, plat::fs::Stamp* stamp = nullptr);
 // Whether a listed address file differs from what the group last saw of it.
 bool FileChanged(const TGrpList& group, const plat::fs::DirEntry& file);
+
+// --- groups (Book.cpp) ---
 int FindChildGroup(TAllList& book, std::string& name, int parent);
 int AddGroup(TAllList& book, const std::string& name, int parent);
 bool StripBadChars(std::string& text);

@@ -147,6 +147,41 @@ TEST(Save, BackupFailureLeavesFileAndGroupModified) {
   EXPECT_EQ(ReadBytes(g + "a.bab"), Card("a@x", "A"));  // untouched
 }
 
+// The nickname is written before any address file: when Group.ini cannot
+// take it, the save stops there, told, with every address file as it was.
+TEST(Save, NickNameThatCannotBeWrittenStopsTheSaveBeforeAnyAddressFile) {
+  TempDir dir;
+  const std::string g = dir / "AddrBook/T/G/";
+  WriteBytes(g + "a.bab", Card("a@x", "A"));
+  WriteBytes(g + "b.bab", Card("b@x", "B"));
+  Book b(dir / "AddrBook/");
+  TreeNode* n = b.Find("G");
+  n->Group->NickName = "nick";
+  n->Group->Modified = true;
+  std::filesystem::create_directory(g + "Group.ini");  // never written over
+  EXPECT_FALSE(SaveGroup(b.book, n));
+  ASSERT_EQ(b.dialogs.boxes.size(), 1u);
+  EXPECT_EQ(b.dialogs.boxes[0].text, n->Group->Path + "Group.ini\r\nFile create error");
+  EXPECT_EQ(b.dialogs.boxes[0].type, dlg::BoxType::Error);
+  EXPECT_TRUE(n->Group->Modified);
+  EXPECT_EQ(ReadBytes(g + "a.bab"), Card("a@x", "A"));
+  EXPECT_EQ(ReadBytes(g + "b.bab"), Card("b@x", "B"));
+  EXPECT_FALSE(Exists(g + "a.bak"));
+  EXPECT_FALSE(Exists(g + "b.bak"));
+  // Once the folder is out of the way the same save goes through.
+  std::filesystem::remove(g + "Group.ini");
+  EXPECT_TRUE(SaveGroup(b.book, n));
+  EXPECT_FALSE(n->Group->Modified);
+  EXPECT_EQ(ReadBytes(g + "Group.ini"), "[Settings]\r\nNickName=nick\r\n");
+  // Every card in the file listed first (the folder's order), the other empty.
+  const std::string a = ReadBytes(g + "a.bab"), other = ReadBytes(g + "b.bab");
+  EXPECT_TRUE(a.empty() != other.empty());
+  const std::string all = a + other;
+  EXPECT_EQ(all.size(), Card("a@x", "A").size() + Card("b@x", "B").size());
+  EXPECT_NE(all.find(Card("a@x", "A")), std::string::npos);
+  EXPECT_NE(all.find(Card("b@x", "B")), std::string::npos);
+}
+
 namespace {
 
 // While alive, no new file descriptor can be opened (rename still works):
