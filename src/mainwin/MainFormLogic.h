@@ -69,8 +69,6 @@
 //   popup "Export CSV File" /          CsvExportClick() / VcardExportClick()
 //   "Export vCard File"                (the marked cards into a file chosen
 //                                      through Dialogs::SaveFile)
-// Import is a
-// later issue: no handler here yet; keep its button disabled.
 //
 // After EVERY handler call refresh from the members: if Tbl.Revision()
 // changed, reset the grid model (the rows were rebuilt); otherwise emit
