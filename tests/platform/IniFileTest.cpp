@@ -153,8 +153,11 @@ TEST_F(IniFileTest, KeysTheFileCannotHoldAreLeftOutAndHarmNoOther) {
   EXPECT_EQ(back.ReadInteger("Group", "first", 1), 0);
   EXPECT_EQ(back.ReadInteger("Group", "later", 1), 0);
   EXPECT_EQ(back.ReadInteger("Group", "[x", 1), 0);
-  for (const auto& k : odd)
-    if (k != "[x") EXPECT_EQ(back.ReadInteger("Group", k, 1), 1) << k;  // its own default
+  for (const auto& k : odd) {
+    if (k != "[x") {
+      EXPECT_EQ(back.ReadInteger("Group", k, 1), 1) << k;  // its own default
+    }
+  }
   EXPECT_FALSE(back.SectionExists("x"));
   EXPECT_FALSE(back.SectionExists("Search"));
 }
