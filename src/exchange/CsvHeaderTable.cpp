@@ -31,7 +31,7 @@ const std::vector<HeaderName>& HeaderNames() {
       {"Work ZipCode", kWorkZip, ""}, {"Work Country", kWorkCountry, ""}, {"Job Title", kJobTitle, ""},
       {"Department", kDept, ""}, {"Organization", kOrg, ""}, {"Web Page 1", kUrl, ""},
       {"Web Page 2", kUrl, ""}, {"Birth Year", kBirthYear, ""}, {"Birth Month", kBirthMonth, ""},
-      {"Birth Day", kBirthDay, ""}, {"Notes", kNote, ""},
+      {"Notes", kNote, ""},  // "Birth Day" is "Birthday" by its key: the day beside a year column
       // Thunderbird (German)
       {"Vorname", kFirst, ""}, {"Nachname", kLast, ""}, {"Anzeigename", kName, ""}, {"Spitzname", kNick, ""},
       {"Primäre E-Mail-Adresse", kMail, ""}, {"Sekundäre E-Mail-Adresse", kOtherMail, ""},

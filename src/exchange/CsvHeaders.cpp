@@ -63,11 +63,13 @@ const Lookup& Table() {
     // name is a phone (Yahoo).
     for (int target = 1; target < kAllTargetCount; ++target) {
       if (target == kOtherField) continue;
+      // A label whose key a table name holds ("Birth Day" is "Birthday")
+      // means what the table says.
       const std::string key = HeaderKey(TargetLabel(target));
-      l.ownLabels.emplace(key, target);
       ColumnTarget c;
       c.Target = target;
-      l.byKey.emplace(key, std::move(c));
+      const auto [it, added] = l.byKey.emplace(key, std::move(c));
+      l.ownLabels.emplace(key, it->second.Target);
     }
     return l;
   }();
