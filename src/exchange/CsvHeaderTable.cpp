@@ -5,6 +5,8 @@
 // added by the lookup itself.
 #include "exchange/CsvHeaders.h"
 
+#include <iterator>
+
 namespace exch {
 
 namespace {
@@ -16,10 +18,7 @@ constexpr int kWorkZip = 10, kWorkCountry = 11, kWorkRegion = 12, kWorkCity = 13
               kWorkStreetExt = 15, kOrg = 16, kDept = 17, kWorkTel = 18, kFax = 19, kHomeZip = 21,
               kHomeCountry = 22, kHomeRegion = 23, kHomeCity = 24, kHomeStreet = 25, kHomeTel = 26, kUrl = 28;
 
-}  // namespace
-
-const std::vector<HeaderName>& HeaderNames() {
-  static const std::vector<HeaderName> names = {
+constexpr HeaderName kNames[] = {
       // Thunderbird (English)
       {"First Name", kFirst, ""}, {"Last Name", kLast, ""}, {"Display Name", kName, ""},
       {"Nickname", kNick, ""}, {"Primary Email", kMail, ""}, {"Secondary Email", kOtherMail, ""},
@@ -163,7 +162,12 @@ const std::vector<HeaderName>& HeaderNames() {
       {"Work Fax", kFax, ""}, {"Main Phone", kOtherTel, "PREF"}, {"Work Street", kWorkStreet, ""},
       {"Home Page", kUrl, ""}, {"E-mail", kMail, ""}, {"Email Address", kMail, ""}, {"Note", kNote, ""},
       {"Phone", kOtherTel, ""}, {"Cell Phone", kMobile, ""}, {"Website", kUrl, ""},
-  };
+};
+
+}  // namespace
+
+const std::vector<HeaderName>& HeaderNames() {
+  static const std::vector<HeaderName> names(std::begin(kNames), std::end(kNames));
   return names;
 }
 
