@@ -21,9 +21,16 @@ std::string_view TrimRight(std::string_view s, char delim) {
 
 bool LineBreak(char c) { return c == '\r' || c == '\n'; }
 
+// find_first_of("\r\n") without a search of the set for every byte.
+std::size_t FindBreak(std::string_view s, std::size_t from) {
+  for (std::size_t i = from; i < s.size(); ++i)
+    if (LineBreak(s[i])) return i;
+  return std::string_view::npos;
+}
+
 // CR CR LF, CR LF, a lone CR or LF inside a cell: CR LF, as notes are held.
 void NormalizeBreaks(std::string& s) {
-  if (s.find_first_of("\r\n") == std::string::npos) return;
+  if (FindBreak(s, 0) == std::string_view::npos) return;
   std::string out;
   out.reserve(s.size() + 8);
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -68,9 +75,20 @@ struct QuoteState {
 
 bool NextCsvRecord(std::string_view text, std::size_t& pos, char delim, std::string_view& record) {
   if (pos >= text.size()) return false;
+  // Most records hold no quote before their line end: no scan byte by byte.
+  std::size_t i = FindBreak(text, pos);
+  if (i == std::string_view::npos) i = text.size();
+  const std::size_t quote = text.substr(pos, i - pos).find('"');
   QuoteState q;
+  if (quote != std::string_view::npos) {
+    // The scan starts at the first quote: before it only a delimiter (or the
+    // record's start) and blanks decide whether it opens a cell.
+    i = pos + quote;
+    std::size_t k = i;
+    while (k > pos && Blank(text[k - 1], delim)) --k;
+    q.fieldStart = k == pos || text[k - 1] == delim;
+  }
   int breaks = 0;
-  std::size_t i = pos;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (LineBreak(c)) {
@@ -103,6 +121,7 @@ bool EndsInQuotes(std::string_view line, char delim) {
 
 void SplitCsvFields(std::string_view record, char delim, std::vector<std::string>& fields) {
   std::size_t count = 0;
+  const bool breaks = FindBreak(record, 0) != std::string_view::npos;
   std::string_view rest = TrimRight(record, delim);
   std::string field;
   bool last = true;
@@ -125,7 +144,7 @@ void SplitCsvFields(std::string_view record, char delim, std::vector<std::string
     field.append(TrimRight(rest.substr(0, d), delim));
     last = d == std::string_view::npos;
     rest.remove_prefix(last ? rest.size() : d + 1);
-    NormalizeBreaks(field);
+    if (breaks) NormalizeBreaks(field);
     if (count == fields.size()) fields.emplace_back();
     fields[count++].swap(field);
   }

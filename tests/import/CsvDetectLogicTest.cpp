@@ -55,6 +55,9 @@ TEST(CsvDetect, RecordsEndOnceAtAnyLineEndAndGoOnInsideQuotes) {
             (std::vector<std::string>{"1,\"two\r\nlines\",3", "4"}));
   // A quote inside an unquoted cell opens nothing; a doubled one closes nothing.
   EXPECT_EQ(Records("5\" disk,b\nc\n", ','), (std::vector<std::string>{"5\" disk,b", "c"}));
+  EXPECT_EQ(Records("5\" disk,\"a\nb\",c\nd\n", ','), (std::vector<std::string>{"5\" disk,\"a\nb\",c", "d"}));
+  EXPECT_EQ(Records("a, \t\"x\ny\",b\nc\n", ','), (std::vector<std::string>{"a, \t\"x\ny\",b", "c"}));
+  EXPECT_EQ(Records("\t\"x\ny\"\nc\n", '\t'), (std::vector<std::string>{"\t\"x\ny\"", "c"}));
   EXPECT_EQ(Records("\"a\"\"\nb\"\nc\n", ','), (std::vector<std::string>{"\"a\"\"\nb\"", "c"}));
   // With ';' a comma does not start a cell, so its quote opens nothing.
   EXPECT_EQ(Records("a,\"b\nc\n", ';'), (std::vector<std::string>{"a,\"b", "c"}));
