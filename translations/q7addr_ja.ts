@@ -1001,6 +1001,102 @@ Others</source>
         <translation>PGP ID</translation>
     </message>
     <message>
+        <source>Other Mail Address</source>
+        <translation>その他のメールアドレス</translation>
+    </message>
+    <message>
+        <source>Mobile</source>
+        <translation>携帯電話</translation>
+    </message>
+    <message>
+        <source>Pager</source>
+        <translation>ポケットベル</translation>
+    </message>
+    <message>
+        <source>Other Tel</source>
+        <translation>その他の電話</translation>
+    </message>
+    <message>
+        <source>Home:Fax</source>
+        <translation>自宅:FAX</translation>
+    </message>
+    <message>
+        <source>Home:Street 2</source>
+        <translation>自宅:番地2</translation>
+    </message>
+    <message>
+        <source>Home:PO Box</source>
+        <translation>自宅:私書箱</translation>
+    </message>
+    <message>
+        <source>office:PO Box</source>
+        <translation>勤務先:私書箱</translation>
+    </message>
+    <message>
+        <source>Other:Zip</source>
+        <translation>その他:郵便番号</translation>
+    </message>
+    <message>
+        <source>Other:Country</source>
+        <translation>その他:国</translation>
+    </message>
+    <message>
+        <source>Other:Prefectures</source>
+        <translation>その他:都道府県</translation>
+    </message>
+    <message>
+        <source>Other:Cities</source>
+        <translation>その他:市区町村</translation>
+    </message>
+    <message>
+        <source>Other:Number</source>
+        <translation>その他:番地</translation>
+    </message>
+    <message>
+        <source>Other:Street 2</source>
+        <translation>その他:番地2</translation>
+    </message>
+    <message>
+        <source>Other:PO Box</source>
+        <translation>その他:私書箱</translation>
+    </message>
+    <message>
+        <source>Name Prefix</source>
+        <translation>敬称</translation>
+    </message>
+    <message>
+        <source>Name Suffix</source>
+        <translation>敬称(後)</translation>
+    </message>
+    <message>
+        <source>Birthday</source>
+        <translation>誕生日</translation>
+    </message>
+    <message>
+        <source>Birth Year</source>
+        <translation>誕生年</translation>
+    </message>
+    <message>
+        <source>Birth Month</source>
+        <translation>誕生月</translation>
+    </message>
+    <message>
+        <source>Birth Day</source>
+        <translation>誕生日(日)</translation>
+    </message>
+    <message>
+        <source>Other Group Name</source>
+        <translation>その他のグループ名</translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation>その他</translation>
+    </message>
+    <message>
+        <source>office:Street 2</source>
+        <translation>勤務先:番地2</translation>
+    </message>
+    <message>
         <source>URL</source>
         <translation>URL</translation>
     </message>

@@ -67,7 +67,100 @@ std::string OtherPart(const store::TvOther& list, std::string_view name, std::si
   return {};
 }
 
+// Calls put(header, value) for each cell of the extra columns of a card.
+template <typename Put>
+void ExtraCells(const store::TAddrRec& c, const std::vector<std::string>& groups, Put put) {
+  const auto typed = [](const char* label, const std::string& params) {
+    return params.empty() ? std::string(label) : std::string(label) + " (" + params + ")";
+  };
+  const auto value = [](const store::TCardRec& e) { return std::string(e.Values.empty() ? "" : e.Values.front()); };
+  for (const store::TCardRec& e : c.Email) put(typed(TargetLabel(kOtherMail).data(), e.Params), value(e));
+  // Tel: the first WORK, FAX, PHS and HOME entries have designed columns.
+  bool done[4] = {};
+  static const char* const kDesigned[4] = {"WORK", "FAX", "PHS", "HOME"};
+  static const char* const kDesignedLabel[4] = {"Tel", "Fax", "PHS", "Home:Tel"};
+  for (const store::TCardRec& e : c.Tel) {
+    int d = -1;
+    for (int k = 0; k < 4; ++k)
+      if (e.Params == kDesigned[k]) d = k;
+    if (d >= 0 && !done[d] && !e.Values.empty()) {
+      done[d] = true;
+      continue;
+    }
+    if (d >= 0)
+      put(kDesignedLabel[d], value(e));
+    else if (e.Params == "CELL")
+      put("Mobile", value(e));
+    else if (e.Params == "PAGER")
+      put("Pager", value(e));
+    else if (e.Params == "HOME;FAX")
+      put("Home:Fax", value(e));
+    else
+      put(typed("Other Tel", e.Params == "VOICE" ? std::string() : e.Params), value(e));
+  }
+  // The first of these lists with a value has a designed column.
+  const auto rest = [&](const store::TvCard& list, const char* label) {
+    bool first = true;
+    for (const store::TCardRec& e : list) {
+      if (first && !e.Values.AllEmpty()) {
+        first = false;
+        continue;
+      }
+      put(typed(label, e.Params), value(e));
+    }
+  };
+  rest(c.URL, "URL");
+  rest(c.Note, "Note");
+  rest(c.Key, "PGP ID");
+  rest(c.FN, "Name");
+  put("Name Prefix", Part(c.N, "", 3));
+  put("Name Suffix", Part(c.N, "", 4));
+  put("Home:Street 2", Part(c.Adr, "HOME", 5));
+  put("Home:PO Box", Part(c.Adr, "HOME", 6));
+  put("office:PO Box", Part(c.Adr, "WORK", 6));
+  for (const store::TCardRec& e : c.Adr) {
+    if (e.Params == "WORK" || e.Params == "HOME") continue;
+    for (std::size_t k = 0; k < store::kAdrCount && k < e.Values.size(); ++k)
+      put(typed(TargetLabel(kOtherZip + static_cast<int>(k)).data(), e.Params), std::string(e.Values[k]));
+    break;
+  }
+  for (const store::TCardRec& e : c.BDay) put("Birthday", value(e));
+  for (std::size_t g = 1; g < groups.size(); ++g) put("Other Group Name", groups[g]);
+  for (const store::TOtherRec& o : c.Other)
+    if (o.Name.size() > 2 && o.Name.compare(0, 2, "X-") == 0)
+      put(typed(o.Name.c_str(), o.Params), std::string(o.Values.empty() ? "" : o.Values.front()));
+}
+
+// The column of the n-th cell of a header within one card.
+std::string ColumnKey(const std::string& header, std::unordered_map<std::string, int>& seen) {
+  return header + '\0' + std::to_string(seen[header]++);
+}
+
 }  // namespace
+
+CsvExtraColumns::CsvExtraColumns(const std::vector<const store::TAddrRec*>& cards, const GroupPaths& groups) {
+  std::unordered_map<std::string, int> seen;
+  for (const store::TAddrRec* c : cards) {
+    seen.clear();
+    ExtraCells(*c, groups.Of(c), [&](const std::string& header, const std::string& v) {
+      const std::string key = ColumnKey(header, seen);
+      if (v.empty() || column_.count(key)) return;
+      column_.emplace(key, header_.size());
+      header_.push_back(header);
+    });
+  }
+}
+
+std::vector<std::string> CsvExtraColumns::Fields(const store::TAddrRec& card,
+                                                 const std::vector<std::string>& groups) const {
+  std::vector<std::string> f(header_.size());
+  std::unordered_map<std::string, int> seen;
+  ExtraCells(card, groups, [&](const std::string& header, const std::string& v) {
+    const auto it = column_.find(ColumnKey(header, seen));
+    if (it != column_.end()) f[it->second] = v;
+  });
+  return f;
+}
 
 std::vector<std::string> CsvHeader() {
   std::vector<std::string> h;
@@ -143,10 +236,16 @@ void WriteCsvFile(const store::TAllList& book, const std::vector<const store::TA
     }
   };
   if (enc == CsvEncoding::Utf8) out.Write("\xEF\xBB\xBF");
-  put(CsvLine(CsvHeader()));
+  const CsvExtraColumns extra(cards, groups);
+  std::vector<std::string> header = CsvHeader();
+  header.insert(header.end(), extra.Header().begin(), extra.Header().end());
+  put(CsvLine(header));
   for (const store::TAddrRec* c : cards) {
     const std::vector<std::string>& g = groups.Of(c);
-    put(CsvLine(CsvFields(*c, g.empty() ? std::string() : g.front())));
+    std::vector<std::string> f = CsvFields(*c, g.empty() ? std::string() : g.front());
+    std::vector<std::string> more = extra.Fields(*c, g);
+    f.insert(f.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    put(CsvLine(f));
   }
 }
 

@@ -40,6 +40,26 @@ void WriteVcardFile(const store::TAllList& book, const std::vector<const store::
 std::vector<std::string> CsvHeader();
 // The fields of one card in the header's order (CP932).
 std::vector<std::string> CsvFields(const store::TAddrRec& card, const std::string& groupPath);
+// The columns after the designed ones, for what they cannot hold: further
+// e-mail addresses, phones of other types and further phones, URLs, notes
+// and keys, name prefix and suffix, the rest of the home and work
+// addresses, an address of other types, birthdays, every further group of
+// the card and its X- lines. The columns are those the cards written need,
+// in the order first met; each header is one the CSV import's header table
+// maps back (a repeated designed label appends another entry, "Label
+// (TYPES)" gives the entry those types).
+class CsvExtraColumns {
+ public:
+  CsvExtraColumns(const std::vector<const store::TAddrRec*>& cards, const GroupPaths& groups);
+  const std::vector<std::string>& Header() const { return header_; }
+  // The card's cells of these columns (CP932); groups as GroupPaths::Of.
+  std::vector<std::string> Fields(const store::TAddrRec& card, const std::vector<std::string>& groups) const;
+
+ private:
+  std::vector<std::string> header_;
+  std::unordered_map<std::string, std::size_t> column_;  // header and occurrence -> column
+};
+
 // One CSV line from fields: every field quoted, quotes doubled, line breaks
 // inside a field written as CR LF within the quotes (spreadsheet programs and
 // the CSV import read them back as part of the field).

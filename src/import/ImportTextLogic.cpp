@@ -24,6 +24,8 @@ const char* EncodingName(Encoding e) {
     case Encoding::Auto: return "Auto";
     case Encoding::Cp932: return "Shift-JIS";
     case Encoding::Utf8: return "UTF-8";
+    case Encoding::Utf16: return "UTF-16";
+    case Encoding::Cp1252: return "Windows-1252";
   }
   return "";
 }

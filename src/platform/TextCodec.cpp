@@ -97,6 +97,98 @@ Encoding DetectEncoding(std::string_view head) {
   return !IsAscii(head) && ValidUtf8(head, true) ? Encoding::Utf8 : Encoding::Cp932;
 }
 
+bool ValidCp932(std::string_view s, bool truncatedOk) {
+  const Cp932Pairs* pairs = nullptr;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) continue;
+    if (!sjis::IsLead(b)) return false;
+    if (i + 1 == s.size()) return truncatedOk;
+    if (!pairs) pairs = &Cp932PairTable();
+    const auto t = static_cast<unsigned char>(s[++i]);
+    if (!sjis::IsTrail(t) || pairs->At(b, t) == 0) return false;
+  }
+  return true;
+}
+
+bool HoldsJapanese(std::string_view s) {
+  std::size_t halfKana = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b >= 0xA1 && b <= 0xDF) {
+      if (++halfKana == 3) return true;
+      continue;
+    }
+    halfKana = 0;
+    if (!sjis::IsLead(b) || i + 1 == s.size()) continue;
+    const unsigned code = b << 8 | static_cast<unsigned char>(s[++i]);
+    if ((code >= 0x829F && code <= 0x82F1) ||  // hiragana
+        (code >= 0x8340 && code <= 0x8396) ||  // katakana
+        (code >= 0x889F && code <= 0x9872))    // JIS level-1 kanji
+      return true;
+  }
+  return false;
+}
+
+Encoding DetectTextEncoding(std::string_view bytes) {
+  if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") return Encoding::Utf16;
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return Encoding::Utf8;
+  if (IsAscii(bytes)) return Encoding::Cp932;
+  if (ValidUtf8(bytes, true)) return Encoding::Utf8;
+  return ValidCp932(bytes, true) && HoldsJapanese(bytes) ? Encoding::Cp932 : Encoding::Cp1252;
+}
+
+void Cp1252ToUtf8(std::string_view in, std::string& out) {
+  if (IsAscii(in)) {
+    out.assign(in);
+    return;
+  }
+  // Every byte is one character: converting a byte at a time after a
+  // failure is exact.
+  thread_local Iconv conv("UTF-8", "WINDOWS-1252");
+  out.clear();
+  while (!in.empty()) {
+    in.remove_prefix(conv.Run(in, out));
+    if (in.empty()) break;
+    out += kReplacement;
+    in.remove_prefix(1);
+  }
+}
+
+void TextToUtf8(std::string_view in, Encoding enc, std::string& out) {
+  switch (enc) {
+    case Encoding::Utf8:
+    case Encoding::Utf16:
+      out.assign(in);
+      return;
+    case Encoding::Cp1252:
+      Cp1252ToUtf8(in, out);
+      return;
+    case Encoding::Auto:
+    case Encoding::Cp932:
+      Cp932ToUtf8(in, out, BadCp932::Replace);
+      return;
+  }
+}
+
+std::size_t TextToCp932(std::string_view in, Encoding enc, std::string& out) {
+  switch (enc) {
+    case Encoding::Utf8:
+    case Encoding::Utf16:
+      return Utf8ToCp932(in, out);
+    case Encoding::Cp1252: {
+      std::string utf8;
+      Cp1252ToUtf8(in, utf8);
+      return Utf8ToCp932(utf8, out);
+    }
+    case Encoding::Auto:
+    case Encoding::Cp932:
+      break;
+  }
+  out.assign(in);
+  return 0;
+}
+
 bool DecodeUtf16(std::string& bytes) {
   const bool le = bytes.compare(0, 2, "\xFF\xFE") == 0;
   const bool be = bytes.compare(0, 2, "\xFE\xFF") == 0;

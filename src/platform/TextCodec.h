@@ -29,8 +29,10 @@
 
 namespace plat::text {
 
-// The encoding of a text file as the import chooses it.
-enum class Encoding { Auto, Cp932, Utf8 };
+// The encoding of a text file as the import chooses it. Utf16 and Cp1252
+// come only from DetectTextEncoding or the user's choice; DetectEncoding
+// keeps answering Cp932 or Utf8.
+enum class Encoding { Auto, Cp932, Utf8, Utf16, Cp1252 };
 
 // Stands for a character that was lost in Utf8ToCp932: 0x7F is never part of
 // a CP932 character, and a DEL of the input is dropped so that the mark
@@ -48,6 +50,37 @@ bool ValidUtf8(std::string_view s, bool truncatedOk = false);
 // begin with the UTF-8 byte-order mark, or are valid UTF-8 holding at least
 // one non-ASCII character; else CP932.
 Encoding DetectEncoding(std::string_view head);
+
+// True when the bytes are CP932 characters the table assigns (single bytes
+// 0x00-0x7F and 0xA1-0xDF, assigned double-byte codes). A lead byte cut off
+// by the end counts as valid when truncatedOk.
+bool ValidCp932(std::string_view s, bool truncatedOk = false);
+
+// True when CP932 text holds Japanese: a full-width kana, a JIS level-1
+// kanji, or a run of three half-width kana (one such byte alone is as
+// likely a Western letter such as 0xDF, "ß" in Windows-1252).
+bool HoldsJapanese(std::string_view s);
+
+// The encoding of a whole file as the CSV import takes it: UTF-16 or UTF-8
+// by their byte-order marks; UTF-8 when valid and not all ASCII; Cp932 when
+// all ASCII (the same bytes either way); otherwise Shift-JIS when it is
+// valid CP932 holding Japanese, else Windows-1252 ("H\xE9l\xE8ne" is valid
+// CP932 too, but holds no Japanese).
+Encoding DetectTextEncoding(std::string_view bytes);
+
+// out := Windows-1252 text as UTF-8 (the five unassigned bytes become
+// U+FFFD).
+void Cp1252ToUtf8(std::string_view in, std::string& out);
+
+// out := text in the encoding as UTF-8, for reading a header's names
+// (Auto is taken as Cp932; UTF-16 must have gone through DecodeUtf16).
+// A byte that is no character becomes U+FFFD.
+void TextToUtf8(std::string_view in, Encoding enc, std::string& out);
+
+// out := text in the encoding as CP932, marking each lost character as
+// Utf8ToCp932 does; returns the number lost. Cp932 (and Auto) text is
+// copied.
+std::size_t TextToCp932(std::string_view in, Encoding enc, std::string& out);
 
 // Text beginning with a UTF-16 byte-order mark (FF FE or FE FF) becomes
 // UTF-8 beginning with the UTF-8 mark; a code unit that is no character (an
