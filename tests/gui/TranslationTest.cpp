@@ -379,7 +379,7 @@ void TranslationTest::catalogueHoldsEveryCaption() {
   add(ui::ctx::kImport, {form.Caption, i.EndBtn, i.SelectFile, i.Exect, i.Label2, i.UpBtn, i.DownBtn, i.Label1,
                          i.TemplateSel, i.FileStrip, i.SourceColumn, i.TargetColumn, i.Encoding, i.ChooseFolder});
   for (const char* t : imp::kTargetLabels) add(ui::ctx::kImport, {t});
-  for (const char* t : imp::kTemplateItems) add(ui::ctx::kImport, {t});
+  for (const imp::ImportTemplate& t : imp::kTemplates) add(ui::ctx::kImport, {t.Caption});
 
   QStringList missing;
   for (const auto& [context, text] : texts) {
