@@ -50,7 +50,8 @@ int Import(const std::vector<std::string>& args, int combine) {
   }
   if (pos.size() != 2) return BadUsage("import needs ROOT and FILE_OR_FOLDER");
   if (!map.empty() && tmpl != 0) return bad("--map applies to template 0 only");
-  const bool folder = tmpl == 3 || tmpl == 5;
+  const imp::ImportTemplate& row = imp::kTemplates[static_cast<std::size_t>(tmpl)];
+  const bool folder = row.Input == imp::InputKind::Folder;
   std::string source = plat::fs::FromDiskPath(pos[1]);
   if (folder ? !plat::fs::DirExists(source) : !plat::fs::FileExists(source)) {
     std::fprintf(stderr, "q7addr-cli: no such %s: %s\n", folder ? "folder" : "file", pos[1].c_str());
@@ -74,7 +75,7 @@ int Import(const std::vector<std::string>& args, int combine) {
   } else {
     form.FileChosen(source);
     // The file could not be read or was refused (reported): nothing to import.
-    if (!form.InputReady() || (tmpl <= 2 && !form.OptionPnlEnabled)) return 1;
+    if (!form.InputReady() || (row.Input == imp::InputKind::Columns && !form.OptionPnlEnabled)) return 1;
   }
   // SRC:TARGET pairs; TARGET is an index or a label of the mapping list.
   std::size_t start = 0;

@@ -1,5 +1,6 @@
 #include "exchange/VcardSyntax.h"
 
+#include "platform/LineEnds.h"
 #include "platform/Sjis.h"
 
 namespace exch {
@@ -36,10 +37,7 @@ bool VLineReader::Physical(std::string_view& line) {
   std::size_t end = 0;
   while (end < rest_.size() && rest_[end] != '\r' && rest_[end] != '\n') ++end;
   line = rest_.substr(0, end);
-  if (end < rest_.size()) {
-    const bool crlf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
-    end += crlf ? 2 : 1;
-  }
+  end += plat::LineEndAt(rest_, end);
   rest_.remove_prefix(end);
   return true;
 }

@@ -31,10 +31,11 @@ struct VLine {
   bool QuotedPrintable() const;
 };
 
-// Splits a file into logical lines. Line ends may be CR LF, LF or CR. A
-// line starting with a space or a tab continues the previous one (3.0/4.0:
-// that one white-space character is dropped; 2.1 keeps it, since its folding
-// only ever broke lines before white space); a quoted-printable value ending
+// Splits a file into logical lines. Line ends may be CR LF, CR CR LF, LF or
+// CR, each one end (plat::LineEndAt). A line starting with a space or a tab
+// continues the previous one (3.0/4.0: that one white-space character is
+// dropped; 2.1 keeps it, since its folding only ever broke lines before
+// white space); a quoted-printable value ending
 // in "=" continues on the next line whatever it starts with. The version
 // only changes how folding is undone, so the reader follows the VERSION
 // lines it meets.

@@ -1,9 +1,11 @@
 // AL-Mail32 and Datula address files: nested "GROUP " ... "END GROUP"
-// blocks around record lines.
+// blocks around record lines. One block reader for both; only a record
+// line's meaning differs.
+#include <deque>
 #include <vector>
 
 #include "import/CsvImportLogic.h"
-#include "import/ImportFormLogic.h"
+#include "import/ImportReader.h"
 #include "platform/Sjis.h"
 
 namespace imp {
@@ -29,96 +31,9 @@ LineKind Classify(std::string_view line, std::string& groupName) {
 
 std::string Trimmed(std::string_view s) { return std::string(sjis::Trim(s)); }
 
-}  // namespace
-
-void TImportForm::ImportAlmail(const std::string& path) {
-  if (!book_) return;
-  if (!BeginFileRun(path, false)) return;
-  store::TreeNode* first = SelectedNode();
-  // A stray "END GROUP" ends a top-level block; the next one continues in
-  // the same "(New Imported)" instead of nesting a second one in it.
-  while (!ReadAlmailGroup("") && !Cancelled) Select(first);
-  EndFileRun();
-}
-
-void TImportForm::ImportDatula(const std::string& path) {
-  if (!book_) return;
-  if (!BeginFileRun(path, false)) return;
-  store::TreeNode* first = SelectedNode();
-  while (!ReadDatulaGroup("") && !Cancelled) Select(first);
-  EndFileRun();
-}
-
-// One top-level block with its inner blocks, kept on a stack rather than
-// in recursion so that nesting depth cannot overflow the call stack.
-// True when the file ended, false when "END GROUP" closed the block.
-bool TImportForm::ReadAlmailGroup(const std::string& name) {
-  std::vector<store::TreeNode*> open{OpenImportGroup(name)};
-  std::size_t ignored = 0;  // blocks opened beyond kMaxDepth
-  book_->CurGroup = open.back()->Group;
-  std::string line, inner;
-  while (file_.ReadLine(line)) {
-    if (!Tick(file_)) return true;
-    switch (Classify(sjis::TrimLeft(line), inner)) {
-      case LineKind::Group:
-        if (open.size() >= kMaxDepth) {
-          ++ignored;
-          break;
-        }
-        open.push_back(OpenImportGroup(inner));
-        book_->CurGroup = open.back()->Group;
-        break;
-      case LineKind::End:
-        if (ignored > 0) {
-          --ignored;
-          break;
-        }
-        open.pop_back();
-        if (open.empty()) return false;
-        Select(open.back());
-        book_->CurGroup = open.back()->Group;
-        break;
-      case LineKind::Separator: break;
-      case LineKind::Record: AlmailRecord(line); break;
-    }
-  }
-  return true;
-}
-
-bool TImportForm::ReadDatulaGroup(const std::string& name) {
-  std::vector<store::TreeNode*> open{OpenImportGroup(name)};
-  std::size_t ignored = 0;
-  book_->CurGroup = open.back()->Group;
-  std::string line, inner;
-  while (file_.ReadLine(line)) {
-    if (!Tick(file_)) return true;
-    switch (Classify(line, inner)) {
-      case LineKind::Group:
-        if (open.size() >= kMaxDepth) {
-          ++ignored;
-          break;
-        }
-        open.push_back(OpenImportGroup(inner));
-        book_->CurGroup = open.back()->Group;
-        break;
-      case LineKind::End:
-        if (ignored > 0) {
-          --ignored;
-          break;
-        }
-        open.pop_back();
-        if (open.empty()) return false;
-        Select(open.back());
-        book_->CurGroup = open.back()->Group;
-        break;
-      case LineKind::Separator: break;
-      case LineKind::Record: DatulaRecord(line); break;
-    }
-  }
-  return true;
-}
-
-void TImportForm::AlmailRecord(std::string line) {
+// An AL-Mail32 record: "label: addr, Name <addr>, addr (Name), ...", one
+// card per address.
+void AlmailRecord(std::string line, std::deque<ImportItem>& out) {
   // The label ends at the first single colon; "::" stands for ":".
   std::size_t colon = line.find(':');
   while (colon != std::string::npos && colon + 1 < line.size() && line[colon + 1] == ':') {
@@ -147,13 +62,15 @@ void TImportForm::AlmailRecord(std::string line) {
     const std::size_t par = item.find('(');
     if (lt != std::string::npos) {
       const std::size_t gt = item.find('>', lt);
-      card->PrefEmail = Trimmed(std::string_view(item).substr(lt + 1, gt == std::string::npos ? std::string::npos : gt - lt - 1));
+      card->PrefEmail =
+          Trimmed(std::string_view(item).substr(lt + 1, gt == std::string::npos ? std::string::npos : gt - lt - 1));
       fn = Trimmed(std::string_view(item).substr(0, lt));
       note = label;
     } else if (par != std::string::npos) {
       const std::size_t close = item.find(')', par);
       card->PrefEmail = Trimmed(std::string_view(item).substr(0, par));
-      fn = Trimmed(std::string_view(item).substr(par + 1, close == std::string::npos ? std::string::npos : close - par - 1));
+      fn = Trimmed(
+          std::string_view(item).substr(par + 1, close == std::string::npos ? std::string::npos : close - par - 1));
       note = label;
     } else {
       card->PrefEmail = Trimmed(item);
@@ -161,16 +78,20 @@ void TImportForm::AlmailRecord(std::string line) {
     }
     if (!fn.empty()) AppendEntry(card->FN, "", fn);
     if (!note.empty()) AppendEntry(card->Note, "", note);
-    Add(std::move(card));
+    out.emplace_back().Card = std::move(card);
   }
 }
 
-void TImportForm::DatulaRecord(const std::string& line) {
+// A Datula record: "name:address<TAB>...<TAB>note". The fields after the
+// address go to the card the book holds (ImportItem::Later).
+void DatulaRecord(const std::string& line, std::deque<ImportItem>& out) {
   const std::size_t colon = line.find(':');
   if (colon == std::string::npos || colon == 0) return;
-  store::CardPtr card = store::NewCard();
+  ImportItem& item = out.emplace_back();
+  item.Card = store::NewCard();
+  item.Later = store::NewCard();
+  store::TAddrRec& later = *item.Later;
   std::string name = line.substr(0, colon);
-  store::TAddrRec* in = nullptr;
   std::string_view rest(line);
   std::size_t p = colon + 1;  // what the next step drops: up to and with the separator
   for (int k = 1; !rest.empty(); ++k) {
@@ -179,13 +100,10 @@ void TImportForm::DatulaRecord(const std::string& line) {
     p = tab == std::string_view::npos ? 0 : tab + 1;
     const std::string field = tab == std::string_view::npos ? std::string() : std::string(rest.substr(0, tab));
     if (k == 1) {
-      AppendEntry(card->FN, "", name);
-      card->PrefEmail = Trimmed(field);
-      in = Add(std::move(card));
-      // No address: no card, and the later fields have nowhere to go.
-      if (!in) return;
+      AppendEntry(item.Card->FN, "", name);
+      item.Card->PrefEmail = Trimmed(field);
     } else if (k == 3) {
-      AppendEntry(in->Tel, "WORK", field);
+      AppendEntry(later.Tel, "WORK", field);
     } else if (k == 4) {
       name = field;
     } else if (k == 5) {
@@ -193,7 +111,7 @@ void TImportForm::DatulaRecord(const std::string& line) {
       org.Name = "ORG";
       org.Values.push_back(name);
       org.Values.push_back(field);
-      in->Other.push_back(std::move(org));
+      later.Other.push_back(std::move(org));
     } else if (k == 7) {
       std::string note;
       for (std::size_t i = 0; i < rest.size(); ++i) {
@@ -207,11 +125,77 @@ void TImportForm::DatulaRecord(const std::string& line) {
           note.push_back(rest[i]);
         }
       }
-      AppendEntry(in->Note, "", note);
+      AppendEntry(later.Note, "", note);
       break;
     }
   }
-  if (in) NoteLoss(*in);
 }
+
+class BlockReader final : public ImportReader {
+ public:
+  explicit BlockReader(bool datula) : datula_(datula) {}
+
+  OpenResult Open(const ReaderInput& in) override {
+    file_.OpenView(in.Bytes, in.Wanted, in.Utf16);
+    return OpenResult::Ready;
+  }
+
+  bool Next(ImportItem& item) override {
+    while (pending_.empty()) {
+      if (!file_.ReadLine(line_)) return false;
+      // AL-Mail32 indents its lines; a Datula name may start with blanks.
+      switch (Classify(datula_ ? std::string_view(line_) : sjis::TrimLeft(line_), name_)) {
+        case LineKind::Group:
+          // The top-level block is the run's root, so the path holds one
+          // name fewer than the blocks open.
+          if (path_.size() + 1 >= kMaxDepth) {
+            ++ignored_;
+            break;
+          }
+          path_.push_back(name_);
+          pending_.emplace_back().Groups.push_back(path_);
+          break;
+        case LineKind::End:
+          if (ignored_ > 0)
+            --ignored_;
+          else if (!path_.empty())
+            path_.pop_back();
+          // A stray "END GROUP" at the top level: the next top-level block
+          // is the same "(New Imported)".
+          break;
+        case LineKind::Separator: break;
+        case LineKind::Record:
+          const std::size_t before = pending_.size();
+          if (datula_)
+            DatulaRecord(line_, pending_);
+          else
+            AlmailRecord(line_, pending_);
+          for (std::size_t i = before; i < pending_.size(); ++i)
+            if (!path_.empty()) pending_[i].Groups.push_back(path_);
+          break;
+      }
+    }
+    item = std::move(pending_.front());
+    pending_.pop_front();
+    return true;
+  }
+
+  Encoding Chosen() const override { return file_.Chosen(); }
+  std::uint64_t Done() const override { return file_.BytesRead(); }
+  std::uint64_t Total() const override { return file_.Size(); }
+
+ private:
+  bool datula_;
+  ImportFile file_;
+  std::string line_, name_;
+  GroupPath path_;
+  std::size_t ignored_ = 0;  // blocks opened beyond kMaxDepth
+  std::deque<ImportItem> pending_;
+};
+
+}  // namespace
+
+std::unique_ptr<ImportReader> MakeAlmailReader() { return std::make_unique<BlockReader>(false); }
+std::unique_ptr<ImportReader> MakeDatulaReader() { return std::make_unique<BlockReader>(true); }
 
 }  // namespace imp

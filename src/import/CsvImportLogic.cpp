@@ -1,6 +1,6 @@
 #include "import/CsvImportLogic.h"
 
-#include "import/ImportFormLogic.h"
+#include "exchange/CsvColumns.h"
 #include "platform/Sjis.h"
 
 namespace imp {
@@ -169,11 +169,11 @@ void ApplyTarget(store::TAddrRec& card, int target, const std::string& v) {
   }
 }
 
-// ---- TImportForm's CSV run ----
+// ---- what the CSV reader asks of a line ----
 
-bool TImportForm::IsHeaderLine(const std::vector<std::string>& fields) const {
+bool IsHeaderLine(const std::vector<MappingRow>& rows, const std::vector<std::string>& fields) {
   bool any = false;
-  for (const MappingRow& row : Rows) {
+  for (const MappingRow& row : rows) {
     if (row.TargetIndex <= 0 || row.TargetIndex >= kTargetCount) continue;
     if (row.Source < 0 || static_cast<std::size_t>(row.Source) >= fields.size()) return false;
     if (fields[static_cast<std::size_t>(row.Source)] != kTargetLabels[static_cast<std::size_t>(row.TargetIndex)])
@@ -183,56 +183,15 @@ bool TImportForm::IsHeaderLine(const std::vector<std::string>& fields) const {
   return any;
 }
 
-void TImportForm::CsvGroupPath(const std::string& v) {
+void AppendGroupPath(const std::string& v, GroupPath& path) {
   std::size_t start = 0;
   while (start < v.size()) {
     const std::size_t bs = sjis::Find(v, "\\", start);
     const std::size_t end = bs == std::string::npos ? v.size() : bs + 1;
-    OpenImportGroup(v.substr(start, end - start));
+    // The separator stays on its name; naming the group drops it.
+    path.push_back(v.substr(start, end - start));
     start = end;
   }
-  if (store::TreeNode* n = SelectedNode()) book_->CurGroup = n->Group;
-}
-
-void TImportForm::ImportCsv(const std::string& path) {
-  if (!book_) return;
-  if (!BeginFileRun(path, true)) return;
-  store::TreeNode* root = SelectedNode();
-  std::string line;
-  std::vector<std::string> fields;
-  bool first = true;
-  std::string more;
-  while (file_.ReadLine(line)) {
-    // A quoted field may hold line breaks; a runaway quote stops at 1,000
-    // lines, so a broken file cannot make one card of the rest.
-    for (int n = 0; n < 1000 && EndsInQuotes(line) && file_.ReadLine(more); ++n) {
-      line += "\r\n";
-      line += more;
-    }
-    Select(root);
-    book_->CurGroup = root->Group;
-    SplitCsvLine(line, fields);
-    if (first && IsHeaderLine(fields)) {
-      // A header naming the targets (the CSV export writes one) is no card.
-      first = false;
-      continue;
-    }
-    first = false;
-    store::CardPtr card = store::NewCard();
-    for (std::size_t i = 0; i < Rows.size() && i < fields.size(); ++i) {
-      const MappingRow& row = Rows[i];
-      if (row.Source < 0 || static_cast<std::size_t>(row.Source) >= fields.size()) continue;
-      const std::string& v = fields[static_cast<std::size_t>(row.Source)];
-      if (v.empty() || row.TargetIndex < 0 || row.TargetIndex >= kTargetCount) continue;
-      if (row.TargetIndex == 1)
-        CsvGroupPath(v);
-      else
-        ApplyTarget(*card, row.TargetIndex, v);
-    }
-    Add(std::move(card));
-    if (!Tick(file_)) break;
-  }
-  EndFileRun();
 }
 
 }  // namespace imp

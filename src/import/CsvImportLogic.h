@@ -1,11 +1,13 @@
 // The CSV line splitter, the quoted-text reader it shares with the AL-Mail32
-// reader, and the setters that put one CSV field into a card.
+// reader, the setters that put one CSV field into a card, and what the CSV
+// reader (CsvReader.h) asks of a line.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "import/ImportReader.h"
 #include "store/Card.h"
 
 namespace imp {
@@ -33,5 +35,13 @@ void AppendEntry(store::TvCard& list, std::string_view params, std::string_view 
 // The action of every target index except 1 ("Group Name", which needs the
 // group tree): v not empty, target < 29.
 void ApplyTarget(store::TAddrRec& card, int target, const std::string& v);
+
+// A first line whose every mapped field is its target's label (the CSV
+// export writes one): a header, not a card.
+bool IsHeaderLine(const std::vector<MappingRow>& rows, const std::vector<std::string>& fields);
+
+// Appends the names of a backslash-separated group path (a "Group Name" cell, a
+// vCard category) to path.
+void AppendGroupPath(const std::string& v, GroupPath& path);
 
 }  // namespace imp

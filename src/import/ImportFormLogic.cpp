@@ -3,22 +3,10 @@
 #include <algorithm>
 
 #include "bookwin/BookWindow.h"
-#include "import/CsvImportLogic.h"
 #include "platform/FileSystem.h"
 #include "platform/PlatformConfig.h"
 
 namespace imp {
-
-const std::array<const char*, kTemplateCount> kTemplateItems = {
-    "&1) Any CSV File", "&2) Outlook Express Ver4", "&3) Netscape Comunicator Ver4", "&4) Ostra! Ver1.xx",
-    "&5) AL-MAIL32",    "&6) EdMax",                "&7) Datula",    "&8) vCard File"};
-
-const int kOe4Table[] = {0,  3,  1,  9,  2,  2,  13, 10, 15, 11, 14, 12, 12, 13, 11, 14, 23, 15,
-                         20, 16, 22, 17, 17, 18, 16, 28, 18, 19, 21, 7,  5,  21, 7,  22, 6,  23,
-                         4,  24, 3,  25, 8,  26, 9,  19, 10, 28, -1, -1};
-
-const int kNs4Table[] = {0, 3,  1,  4, 2,  5,  7,  7,  3,  8,  10, 10, 11, 11, 5,  12, 4,
-                         13, 9, 14, 6, 2, 16, 9, 12, 18, 14, 26, 13, 19, 17, 20, -1, -1};
 
 namespace {
 
@@ -68,36 +56,36 @@ void TImportForm::FormInit(bookwin::BookWindow& main) {
 
 // ---- templates and the file ----
 
+const ImportTemplate* TImportForm::TemplateRow() const {
+  return Template >= 0 && Template < kTemplateCount ? &kTemplates[static_cast<std::size_t>(Template)] : nullptr;
+}
+
 void TImportForm::SetTemplateMode() {
-  const int t = Template;
-  ImportItemVisible = OptionPnlVisible = t >= 0 && t <= 2;
-  MemoVisible = t >= 3 && t <= 7;
-  FolderVisible = t == 3 || t == 5;
+  const ImportTemplate* t = TemplateRow();
+  ImportItemVisible = OptionPnlVisible = t && t->Input == InputKind::Columns;
+  MemoVisible = t && t->Input != InputKind::Columns;
+  FolderVisible = t && t->Input == InputKind::Folder;
   SelectFileEnabled = !FolderVisible;
 }
 
 void TImportForm::TemplateSelClick(int t) {
   if (t < -1 || t >= kTemplateCount) return;
   Template = t;
-  switch (t) {
-    case 0: ApplyTemplate(nullptr); break;
-    case 1: ApplyTemplate(kOe4Table); break;
-    case 2: ApplyTemplate(kNs4Table); break;
-    case 3: LocateV1Book(); break;
-    case 4: case 6: case 7:
-      SetTemplateMode();
-      SelectFileClick();
-      break;
-    default: SetTemplateMode(); break;
+  const ImportTemplate* row = TemplateRow();
+  if (row && row->Input == InputKind::Columns) {
+    ApplyTemplate(row->Table);
+  } else if (row && row->V1Home) {
+    LocateV1Book();
+  } else {
+    SetTemplateMode();
+    if (row && row->Input == InputKind::File) SelectFileClick();
   }
 }
 
 void TImportForm::SelectFileClick() {
   if (!dialogs_) return;
-  const char* filter = Template == 4   ? "ALMAIL files (Address;*.adr)|Address;*.adr"
-                       : Template == 6 ? "Datula Address Files (*.*)|*.*"
-                       : Template == 7 ? "vCard files (*.vcf;*.vcard)|*.vcf;*.vcard"
-                                       : "CSV files (*.csv)|*.csv";
+  const ImportTemplate* row = TemplateRow();
+  const char* filter = row ? row->Filter : kTemplates[0].Filter;
   const std::optional<std::string> path = dialogs_->OpenFile(filter, FileName.empty() ? Folder : FileName);
   if (!path) return;
   FileChosen(*path);
@@ -110,29 +98,22 @@ void TImportForm::FileChosen(const std::string& path) {
   inputReady_ = false;
   input_.clear();
   input_.shrink_to_fit();
-  if (Template == 0 || Template == 1 || Template == 2 || Template == 4 || Template == 6 || Template == 7) {
-    InFileName = BaseName(FileName);
-    if (!LoadInput(FileName)) {
-      if (Template <= 2) {
-        // As when the preview cannot read the file.
-        OptionPnlEnabled = false;
-        Template = -1;
-        SetTemplateMode();
-      }
-      return;
+  const ImportTemplate* row = TemplateRow();
+  if (!row || row->Input == InputKind::Folder) return;
+  InFileName = BaseName(FileName);
+  if (!LoadInput(FileName)) {
+    if (row->Input == InputKind::Columns) {
+      // As when the preview cannot read the file.
+      OptionPnlEnabled = false;
+      Template = -1;
+      SetTemplateMode();
     }
+    return;
   }
-  switch (Template) {
-    case 0: ShowRecord(1); break;
-    case 1:
-      if (ShowRecord(1)) ApplyTemplate(kOe4Table);
-      break;
-    case 2:
-      if (ShowRecord(1)) ApplyTemplate(kNs4Table);
-      break;
-    case 4: case 6: case 7: ShowMemo(); break;
-    default: break;
-  }
+  if (row->Input == InputKind::File)
+    ShowMemo();
+  else if (ShowRecord(1) && row->Table)
+    ApplyTemplate(row->Table);
 }
 
 bool TImportForm::LoadInput(const std::string& path) {
@@ -170,9 +151,11 @@ void TImportForm::ShowMemo() {
 void TImportForm::EncodingChange(Encoding e) {
   EncodingWanted = e;
   if (FileName.empty()) return;
-  if (Template >= 0 && Template <= 2)
+  const ImportTemplate* row = TemplateRow();
+  if (!row) return;
+  if (row->Input == InputKind::Columns)
     ShowRecord(RecNo);
-  else if ((Template == 4 || Template == 6 || Template == 7) && LoadInput(FileName))
+  else if (row->Input == InputKind::File && LoadInput(FileName))
     ShowMemo();
 }
 
@@ -201,19 +184,9 @@ void TImportForm::LocateV1Book() {
     DspOstra1List();
 }
 
-std::vector<std::string> TImportForm::AdrFiles(bool skipHidden) const {
-  std::vector<std::string> names;
-  for (const plat::fs::DirEntry& e : plat::fs::List(Folder, "*.adr", plat::fs::Kind::Files)) {
-    // A name starting with "." is what a hidden file is here.
-    if (skipHidden && !e.name.empty() && e.name.front() == '.') continue;
-    names.push_back(e.name);
-  }
-  return names;
-}
-
 void TImportForm::DspOstra1List() {
   Memo = Folder + "\r\n-------\r\n";
-  for (const std::string& n : AdrFiles(false)) Memo += n + "\r\n";
+  for (const std::string& n : AdrFiles(Folder)) Memo += n + "\r\n";
 }
 
 // ---- the record preview and the mapping ----
@@ -223,34 +196,24 @@ void TImportForm::RecNoChange(int n) { ShowRecord(std::clamp(n, 1, kMaxRecNo)); 
 bool TImportForm::ShowRecord(int n) {
   InFileName = BaseName(FileName);
   if (InFileName.empty()) return false;
-  ImportFile f;
-  std::string line, last;
-  int read = 0;
-  bool ok = LoadInput(FileName);
-  if (ok) {
-    f.OpenView(input_, EncodingWanted, inputUtf16_);
-    EncodingChosen = f.Chosen();
-    std::string more;
-    while (read < n && f.ReadLine(line)) {
-      // A record is what the run reads as one: quoted line breaks included.
-      for (int k = 0; k < 1000 && EndsInQuotes(line) && f.ReadLine(more); ++k) {
-        line += "\r\n";
-        line += more;
-      }
-      ++read;
-      last.swap(line);
+  int read = -1;
+  std::vector<std::string> fields;
+  if (LoadInput(FileName)) {
+    // A record is what the run reads as one.
+    const ImportTemplate* row = TemplateRow();
+    const bool columns = row && row->Input == InputKind::Columns;
+    const std::unique_ptr<ImportReader> reader = columns ? row->Make() : MakeCsvReader();
+    if (reader->Open(Input()) == OpenResult::Ready) {
+      EncodingChosen = reader->Chosen();
+      read = reader->Preview(n, fields);
     }
-    ok = !f.Failed();
   }
-  if (!ok) {
+  if (read < 0) {
     OptionPnlEnabled = false;
     Template = -1;
     SetTemplateMode();
     return false;
   }
-  std::replace(last.begin(), last.end(), kLostChar, '?');
-  std::vector<std::string> fields;
-  SplitCsvLine(last, fields);
   OptionPnlEnabled = true;
   RecNo = std::clamp(read, 1, kMaxRecNo);
   for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -342,24 +305,12 @@ bool TImportForm::MapColumn(int source, int target) {
 }
 
 void TImportForm::ExectClick() {
-  const std::string name = BaseName(FileName);
-  switch (Template) {
-    case 0: case 1: case 2:
-      if (!name.empty()) ImportCsv(FileName);
-      break;
-    case 3: ImportV1Book(); break;
-    case 4:
-      if (!name.empty()) ImportAlmail(FileName);
-      break;
-    case 5: ImportEdMax(); break;
-    case 6:
-      if (!name.empty()) ImportDatula(FileName);
-      break;
-    case 7:
-      if (!name.empty()) ImportVcard(FileName);
-      break;
-    default: break;
-  }
+  const ImportTemplate* row = TemplateRow();
+  if (!row) return;
+  const bool fromFile = row->Input != InputKind::Folder;
+  if (fromFile && BaseName(FileName).empty()) return;
+  const std::unique_ptr<ImportReader> reader = row->Make();
+  Run(*reader, fromFile);
 }
 
 }  // namespace imp

@@ -1,4 +1,5 @@
-// The import dialog's logic: TImportForm without Qt, and the six readers.
+// The import dialog's logic: TImportForm without Qt. It runs every format's
+// reader (ImportReader.h) in one frame.
 //
 // HOW THE QT LAYER USES THIS CLASS
 // ---------------------------------
@@ -13,7 +14,7 @@
 // Controls -> members (all text CP932):
 //   window caption                 Caption
 //   captions                       Captions.<control name>
-//   TemplateSel                    Template (-1 none, 0..7)
+//   TemplateSel                    Template (-1 none, else a row of kTemplates)
 //   InFileName                     InFileName
 //   the file dialog's file         FileName (full path)
 //   ImportItem                     Rows (MappingRow), the selected row
@@ -53,6 +54,7 @@
 #include <vector>
 
 #include "exchange/CsvColumns.h"
+#include "import/ImportReader.h"
 #include "import/ImportTextLogic.h"
 #include "platform/Dialogs.h"
 #include "store/Book.h"
@@ -65,26 +67,11 @@ namespace imp {
 
 using exch::kTargetCount;
 using exch::kTargetLabels;
-inline constexpr int kTemplateCount = 8;
 inline constexpr int kMaxRecNo = 999;
 inline constexpr const char* kImportCaption = "Ostra Address Book Manager Import";
 inline constexpr const char* kNewImported = "(New Imported)";
 // Why a card is left out (SkipReport): its address holds a control byte.
 inline constexpr const char* kControlInAddress = "control character in the e-mail address";
-
-extern const std::array<const char*, kTemplateCount> kTemplateItems;
-// (source column, target index) pairs ended by a negative source column.
-extern const int kOe4Table[];
-extern const int kNs4Table[];
-
-struct MappingRow {
-  std::string Caption;  // the column's text in the record shown
-  std::string Target;   // the target label
-  int TargetIndex = 0;
-  int Source = 0;  // column, from 0
-  bool Checked = false;
-  bool operator==(const MappingRow&) const = default;
-};
 
 struct ImportCaptions {
   std::string EndBtn, SelectFile, Exect, Label2, UpBtn, DownBtn, Label1, TemplateSel, FileStrip;
@@ -128,12 +115,8 @@ class TImportForm {
 
   // ---- the runs ----
   store::TreeNode* OpenImportGroup(std::string name);
-  void ImportCsv(const std::string& path);
-  void ImportV1Book();
-  void ImportEdMax();
-  void ImportAlmail(const std::string& path);
-  void ImportDatula(const std::string& path);
-  void ImportVcard(const std::string& path);  // VcardImportLogic.cpp
+  // One run of a reader (fromFile: over the chosen file, else the folder).
+  void Run(ImportReader& reader, bool fromFile);
 
   // For the command line: what SelectFileClick does once the file is chosen.
   // The file is read here, once, whole; the preview and every run read that
@@ -182,22 +165,24 @@ class TImportForm {
 
  private:
   // The frame shared by every run.
-  // Unchecks every group and selects the first node; with openGroup also
-  // finds or creates "(New Imported)" below it and makes it CurGroup. False
-  // when the tree has no node to hold the import.
-  bool BeginRun(bool openGroup);
+  // Unchecks every group, selects the first node and finds or creates
+  // "(New Imported)" below it, the run's root. False when the tree has no
+  // node to hold the import.
+  bool BeginRun();
   void EndRun(bool ok);
-  // The same for a run over one import file: reads it unless FileChosen
-  // did (a refusal is reported and ends the run) and begins the run; false
-  // when nothing is to be read. EndFileRun ends the run.
-  bool BeginFileRun(const std::string& path, bool openGroup);
-  void EndFileRun();
   store::TreeNode* SelectedNode() const;
   void Select(store::TreeNode* node);
   void DeSelect();
-  // Every card of every reader enters the book here.
-  store::TAddrRec* Add(store::CardPtr card);
-  bool Tick(const ImportFile& f);  // false: cancelled
+  // Every card of every reader enters the book here, into group.
+  store::TAddrRec* Add(store::CardPtr card, store::TGrpList* group);
+  // One item of a reader: its groups opened, its card added.
+  void Take(ImportItem& item, const ImportReader& reader, store::TreeNode* root);
+  // The node of a group path below root, opened once per run.
+  store::TreeNode* OpenPath(store::TreeNode* root, const GroupPath& path);
+  bool Tick(const ImportReader& r);  // false: cancelled
+  ReaderInput Input() const;
+  // The row of kTemplates for Template, or nullptr.
+  const ImportTemplate* TemplateRow() const;
   // Reads path into input_ unless it holds it already; a refusal is
   // shown (file name and why) and false returned.
   bool LoadInput(const std::string& path);
@@ -206,26 +191,13 @@ class TImportForm {
   void Skip(const store::TAddrRec& card, const char* reason);
   // An address holding a control byte: such a card is never taken.
   bool BadAddress(const store::TAddrRec& card) const;
-  void CsvGroupPath(const std::string& v);
-  // A first line whose every mapped field is its target's label.
-  bool IsHeaderLine(const std::vector<std::string>& fields) const;
-  void ImportV1File(store::TreeNode* node, const std::string& base);
-  void ImportV1Line(const std::string& line);
-  // nullptr, or why the file could not be read.
-  const char* ImportEdMaxFile(const std::string& base);
-  bool ReadAlmailGroup(const std::string& name);
-  bool ReadDatulaGroup(const std::string& name);
-  void AlmailRecord(std::string line);
-  void DatulaRecord(const std::string& line);
   void NoteLoss(const store::TAddrRec& card);
   void ShowLossReport();
-  std::vector<std::string> AdrFiles(bool skipHidden) const;
 
   bookwin::BookWindow* main_ = nullptr;
   store::TAllList* book_ = nullptr;
   dlg::Dialogs* dialogs_ = nullptr;
   store::TreeNode* selected_ = nullptr;  // without a main window
-  ImportFile file_;
   // The chosen file's bytes (UTF-16 already as UTF-8), read once.
   std::string input_;
   std::string inputPath_;
@@ -240,6 +212,9 @@ class TImportForm {
   // get two groups and one long name named twice gets one.
   std::unordered_map<std::string, std::string> shortNames_;
   std::unordered_map<std::string, std::string> nameOwners_;
+  // The groups a run opened, by their path.
+  std::unordered_map<std::string, store::TreeNode*> paths_;
+  std::vector<store::TGrpList*> targets_;
   std::string lossText_;
   std::uint64_t tick_ = 0;
 };

@@ -68,7 +68,7 @@ store::TreeNode* TImportForm::OpenImportGroup(std::string name) {
   return sel;
 }
 
-bool TImportForm::BeginRun(bool openGroup) {
+bool TImportForm::BeginRun() {
   LossReport.clear();
   SkipReport.clear();
   lossText_.clear();
@@ -88,7 +88,7 @@ bool TImportForm::BeginRun(bool openGroup) {
   }
   DeSelect();
   Select(book_->Nodes.Node(0));
-  if (openGroup) book_->CurGroup = OpenImportGroup("")->Group;
+  OpenImportGroup("");
   return true;
 }
 
@@ -103,34 +103,148 @@ void TImportForm::EndRun(bool ok) {
   ShowLossReport();
 }
 
-bool TImportForm::BeginFileRun(const std::string& path, bool openGroup) {
-  if (!LoadInput(path)) {
+namespace {
+
+template <class List>
+void AppendList(List& to, List& from) {
+  for (auto& e : from) to.push_back(std::move(e));
+}
+
+void AppendAll(store::TAddrRec& to, store::TAddrRec& from) {
+  AppendList(to.Email, from.Email);
+  AppendList(to.FN, from.FN);
+  AppendList(to.N, from.N);
+  AppendList(to.Note, from.Note);
+  AppendList(to.URL, from.URL);
+  AppendList(to.Key, from.Key);
+  AppendList(to.Adr, from.Adr);
+  AppendList(to.Tel, from.Tel);
+  AppendList(to.BDay, from.BDay);
+  AppendList(to.Other, from.Other);
+}
+
+}  // namespace
+
+ReaderInput TImportForm::Input() const {
+  ReaderInput in;
+  in.Bytes = input_;
+  in.Utf16 = inputUtf16_;
+  in.Wanted = EncodingWanted;
+  in.Folder = Folder;
+  in.FileName = InFileName;
+  in.Rows = &Rows;
+  return in;
+}
+
+void TImportForm::Run(ImportReader& reader, bool fromFile) {
+  if (!book_) return;
+  LossReport.clear();
+  SkipReport.clear();
+  // The chosen file was read by FileChosen; a refusal is reported there.
+  if (fromFile && !LoadInput(FileName)) {
     EndRun(false);
-    return false;
+    return;
   }
-  file_.OpenView(input_, EncodingWanted, inputUtf16_);
-  EncodingChosen = file_.Chosen();
+  switch (reader.Open(Input())) {
+    case OpenResult::Ready: break;
+    case OpenResult::Refused:
+      // Not this format at all: said so, and no group opened for it.
+      if (dialogs_) dialogs_->MessageBox(reader.Problem(), dlg::BoxType::Error, {dlg::Button::Ok});
+      EndRun(false);
+      return;
+    case OpenResult::Nothing: return;
+    case OpenResult::NothingDone: EndRun(true); return;
+  }
+  EncodingChosen = reader.Chosen();
   delIsLoss_ = EncodingChosen == Encoding::Utf8;
-  if (!BeginRun(openGroup)) {
-    file_.Close();
-    return false;
+  if (!BeginRun()) return;
+  store::TreeNode* root = SelectedNode();
+  paths_.clear();
+  bool ok = true;
+  ImportItem item;
+  while (reader.Next(item)) {
+    // A folder's files are each read in their own encoding.
+    EncodingChosen = reader.Chosen();
+    delIsLoss_ = EncodingChosen == Encoding::Utf8;
+    Take(item, reader, root);
+    if (item.Failed) ok = false;
+    item.Clear();
+    if (!Tick(reader)) break;
   }
-  return true;
+  Select(root);
+  EndRun(ok);
 }
 
-void TImportForm::EndFileRun() {
-  file_.Close();  // the text was read whole before the run
-  EndRun(true);
+store::TreeNode* TImportForm::OpenPath(store::TreeNode* root, const GroupPath& path) {
+  if (path.empty()) return root;
+  // Length-prefixed names: no two paths share a key.
+  std::string key;
+  for (const std::string& name : path) {
+    key += std::to_string(name.size());
+    key += ':';
+    key += name;
+  }
+  store::TreeNode*& node = paths_[key];
+  if (!node) {
+    Select(root);
+    for (const std::string& name : path) OpenImportGroup(name);
+    node = SelectedNode();
+  }
+  return node;
 }
 
-bool TImportForm::Tick(const ImportFile& f) {
-  if (!Progress || (++tick_ & 1023) != 0) return true;
-  if (Progress(f.BytesRead(), f.Size())) return true;
+void TImportForm::Take(ImportItem& item, const ImportReader& reader, store::TreeNode* root) {
+  if (item.Card && reader.NamesCards()) {
+    store::TAddrRec& card = *item.Card;
+    if (card.PrefEmail.empty()) {
+      // The book is keyed by address: such a card cannot be held.
+      Skip(card, "no e-mail address");
+      return;
+    }
+    if (BadAddress(card)) {
+      Skip(card, kControlInAddress);
+      return;
+    }
+    // The losses are listed here with the card's name, so that Add finds
+    // none left.
+    const std::vector<std::string> lost = ScrubLoss(card);
+    const std::string name = exch::CardName(card);
+    const std::string label = name == card.PrefEmail ? name : name + " <" + card.PrefEmail + ">";
+    for (const std::string& f : lost) LossReport.push_back(LossEntry{label, f});
+  }
+  targets_.clear();
+  for (const GroupPath& path : item.Groups) {
+    store::TGrpList* g = OpenPath(root, path)->Group;
+    if (std::find(targets_.begin(), targets_.end(), g) == targets_.end()) targets_.push_back(g);
+  }
+  if (!item.Card) {
+    if (item.GroupNick && !targets_.empty()) {
+      targets_.front()->NickName = *item.GroupNick;
+      targets_.front()->Modified = true;
+    }
+    if (!item.Error.empty() && dialogs_) dialogs_->MessageBox(item.Error, dlg::BoxType::Error, {dlg::Button::Ok});
+    return;
+  }
+  if (targets_.empty()) targets_.push_back(root->Group);
+  store::TAddrRec* in = Add(std::move(item.Card), targets_.front());
+  if (!in) return;
+  for (std::size_t i = 1; i < targets_.size(); ++i) book_->AddExisting(in, targets_[i], true);
+  if (item.Later) {
+    // Added as they are to the card the book holds: it may be one the
+    // card was merged into.
+    AppendAll(*in, *item.Later);
+    NoteLoss(*in);
+  }
+}
+
+bool TImportForm::Tick(const ImportReader& r) {
+  if (!Progress || (++tick_ % r.TickEvery()) != 0) return true;
+  if (Progress(r.Done(), r.Total())) return true;
   Cancelled = true;
   return false;
 }
 
-store::TAddrRec* TImportForm::Add(store::CardPtr card) {
+store::TAddrRec* TImportForm::Add(store::CardPtr card, store::TGrpList* group) {
   if (!card) return nullptr;
   // Before ScrubLoss, which turns line breaks into spaces.
   if (BadAddress(*card)) {
@@ -139,7 +253,7 @@ store::TAddrRec* TImportForm::Add(store::CardPtr card) {
   }
   const std::vector<std::string> lost = ScrubLoss(*card);
   const std::size_t before = book_->Count();
-  store::TAddrRec* in = book_->AddCard(std::move(card), true);
+  store::TAddrRec* in = book_->AddCard(std::move(card), group, true);
   if (book_->Count() > before) ++CardsAdded;
   if (in && !lost.empty())
     for (const std::string& f : lost) LossReport.push_back(LossEntry{in->PrefEmail, f});

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/FileSystem.h"
+#include "platform/LineEnds.h"
 
 namespace imp {
 
@@ -158,12 +159,7 @@ bool ImportFile::ReadLine(std::string& line) {
     if (i == pos_) return false;
   }
   raw_.assign(base + pos_, i - pos_);
-  std::size_t next = i;
-  if (i < text_.size()) {
-    next = i + 1;
-    if (base[i] == '\r' && next < text_.size() && base[next] == '\n') ++next;
-  }
-  pos_ = next;
+  pos_ = i + plat::LineEndAt(text_, i);
   if (chosen_ == Encoding::Utf8)
     lost_ += Utf8ToCp932(raw_, line);
   else

@@ -40,8 +40,8 @@ inline constexpr std::uint64_t kMaxImportBytes = std::uint64_t{1} << 30;
 const char* ReadImportInput(const std::string& path, std::string& bytes, bool& utf16,
                             std::uint64_t limit = kMaxImportBytes);
 
-// An import text read line by line from memory. A line ends at CR LF, CR or
-// LF; a byte 0x1A ends the file. UTF-8 lines (a leading byte-order mark
+// An import text read line by line from memory. A line ends at CR LF, CR CR LF,
+// CR or LF; a byte 0x1A ends the file. UTF-8 lines (a leading byte-order mark
 // skipped) come back as CP932; UTF-16 text is read as UTF-8.
 class ImportFile {
  public:

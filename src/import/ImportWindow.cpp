@@ -170,7 +170,7 @@ QGroupBox* ImportWindow::BuildTemplateBox() {
   auto* group = new QButtonGroup(this);
   for (int i = 0; i < kTemplateCount; ++i) {
     templates_[static_cast<std::size_t>(i)] =
-        new QRadioButton(ui::Tr(ui::ctx::kImport, kTemplateItems[static_cast<std::size_t>(i)]), templateSel);
+        new QRadioButton(ui::Tr(ui::ctx::kImport, kTemplates[static_cast<std::size_t>(i)].Caption), templateSel);
     templates_[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("Template%1").arg(i));
     group->addButton(templates_[static_cast<std::size_t>(i)], i);
     tl->addWidget(templates_[static_cast<std::size_t>(i)]);

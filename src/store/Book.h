@@ -61,7 +61,10 @@ class TAllList : public CardSink {
   // The one way a finished card enters the book (CurGroup set first).
   // Returns the card in the book (the one it was merged into, perhaps), or
   // nullptr when it had no address and was freed.
-  TAddrRec* AddCard(CardPtr card, bool modified) override;
+  TAddrRec* AddCard(CardPtr card, bool modified) override { return AddCard(std::move(card), CurGroup, modified); }
+  // The same into a group the caller names (an import fills many groups in
+  // one run); nullptr: into no group.
+  TAddrRec* AddCard(CardPtr card, TGrpList* group, bool modified);
   // While blocks are being collected (see CollectBlocks): notes the hash and
   // drops a block CurGroup's files held when they were last read or written.
   bool TakeBlock(std::uint64_t hash) override;
@@ -70,7 +73,8 @@ class TAllList : public CardSink {
   void CollectBlocks(bool on);
   std::vector<std::uint64_t>& Collected() { return collected_; }
   // Adds a card already in the book to CurGroup.
-  TAddrRec* AddExisting(TAddrRec* card, bool modified);
+  TAddrRec* AddExisting(TAddrRec* card, bool modified) { return AddExisting(card, CurGroup, modified); }
+  TAddrRec* AddExisting(TAddrRec* card, TGrpList* group, bool modified);
   // Puts a new card in front of every other card (its address is empty).
   TAddrRec* InsertFront(CardPtr card);
   // Takes a card out of the book (not out of its groups); the caller owns it.

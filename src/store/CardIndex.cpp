@@ -90,7 +90,7 @@ TAllList::KeyMap::iterator TAllList::Insert(std::string_view key, CardPtr card, 
   return it;
 }
 
-TAddrRec* TAllList::AddCard(CardPtr card, bool modified) {
+TAddrRec* TAllList::AddCard(CardPtr card, TGrpList* group, bool modified) {
   if (!card) return nullptr;
   TakeFirstEmailAsPref(*card);
   std::string key = CardKey(*card);
@@ -113,7 +113,7 @@ TAddrRec* TAllList::AddCard(CardPtr card, bool modified) {
   } else {
     Insert(key, std::move(card), hi);  // after every equal key
   }
-  return AddExisting(target, modified);
+  return AddExisting(target, group, modified);
 }
 
 bool TAllList::TakeBlock(std::uint64_t hash) {
@@ -127,10 +127,10 @@ void TAllList::CollectBlocks(bool on) {
   if (on) collected_.clear();
 }
 
-TAddrRec* TAllList::AddExisting(TAddrRec* card, bool modified) {
-  if (CurGroup && card && !CurGroup->Contains(card)) {
-    CurGroup->Append(card);
-    if (modified) CurGroup->Modified = true;
+TAddrRec* TAllList::AddExisting(TAddrRec* card, TGrpList* group, bool modified) {
+  if (group && card && !group->Contains(card)) {
+    group->Append(card);
+    if (modified) group->Modified = true;
   }
   return card;
 }

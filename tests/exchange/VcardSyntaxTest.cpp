@@ -24,6 +24,24 @@ std::vector<exch::VLine> Lines(const std::string& bytes) {
   return out;
 }
 
+// Continuation lines join whatever the line ends are; CR CR LF (one
+// desktop address book's) used to leave an empty line before each
+// continuation, which cut the folded value at its first line.
+TEST(VcardSyntax, FoldedLinesJoinWithEveryLineEnd) {
+  for (const char* end : {"\r\n", "\n", "\r", "\r\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(end)));
+    const std::string e(end);
+    const std::string bytes = "BEGIN:VCARD" + e + "VERSION:3.0" + e + "NOTE:first" + e + " second" + e +
+                              "\tthird" + e + "PHOTO;ENCODING=b:QUJD" + e + " REVG" + e + "END:VCARD" + e;
+    const std::vector<exch::VLine> lines = Lines(bytes);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[2].Name, "NOTE");
+    EXPECT_EQ(lines[2].Value, "firstsecondthird");
+    EXPECT_EQ(lines[3].Value, "QUJDREVG");
+    EXPECT_EQ(lines[4].Name, "END");
+  }
+}
+
 TEST(VcardSyntax, TypeParametersInEverySpellingGiveTheSameList) {
   const char* spellings[] = {"TEL;TYPE=WORK,VOICE:1", "TEL;type=work;type=voice:1", "TEL;WORK;VOICE:1",
                              "TEL;TYPE=\"work,voice\":1", "item3.TEL;Type=Work;VOICE:1"};

@@ -380,7 +380,7 @@ void TranslationTest::catalogueHoldsEveryCaption() {
                          i.TemplateSel, i.FileStrip, i.SourceColumn, i.TargetColumn, i.Encoding, i.ChooseFolder});
   for (const char* t : imp::kTargetLabels) add(ui::ctx::kImport, {t});
   for (const char* t : exch::kExtTargetLabels) add(ui::ctx::kImport, {t});
-  for (const char* t : imp::kTemplateItems) add(ui::ctx::kImport, {t});
+  for (const imp::ImportTemplate& t : imp::kTemplates) add(ui::ctx::kImport, {t.Caption});
 
   QStringList missing;
   for (const auto& [context, text] : texts) {

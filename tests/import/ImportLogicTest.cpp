@@ -493,3 +493,14 @@ TEST_F(ImportFromMain, ImportClickRunsTheDialogAndRedraws) {
 }
 
 }  // namespace
+
+// One desktop address book ends its lines with CR CR LF: each is one end,
+// as CR LF, CR and LF are, so no empty line appears between two lines.
+TEST(ImportText, CrCrLfEndsALineOnceInAnyMix) {
+  imp::ImportFile f;
+  f.OpenBytes("a\r\r\nb\nc\r\r\n\r\r\nd\r\re", Encoding::Cp932);
+  std::vector<std::string> lines;
+  std::string l;
+  while (f.ReadLine(l)) lines.push_back(l);
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "", "d", "", "e"}));
+}
