@@ -43,7 +43,7 @@ namespace {
 // (a second givenName ...) become "Other" entries like unknown attributes.
 enum class Slot {
   Fn, Given, Sn, Middle, Prefix, Suffix, Mail, SecondMail, Tel, WorkAdr, HomeAdr, PostalAddress,
-  HomePostalAddress, Org, Unit, Title, Note, Nick, Url, BirthYear, BirthMonth, BirthDay, Ignore
+  HomePostalAddress, Org, Unit, Title, Note, Nick, Url, BirthYear, BirthMonth, BirthDay, BDay, Key, Ignore
 };
 
 struct AttrMap {
@@ -99,6 +99,8 @@ constexpr AttrMap kAttrs[] = {
     {"birthyear", Slot::BirthYear},
     {"birthmonth", Slot::BirthMonth},
     {"birthday", Slot::BirthDay},
+    {"x-key", Slot::Key},  // what the writer makes of a card's KEY
+    {"x-bday", Slot::BDay},  // and of a birthday it cannot split
     {"objectclass", Slot::Ignore},
     {"modifytimestamp", Slot::Ignore},
     {"createtimestamp", Slot::Ignore},
@@ -212,6 +214,8 @@ void Put(const AttrMap& m, std::string_view base, std::string v, Pending& p, sto
     case Slot::BirthYear: return SetOnce(p.year, c, base, std::move(v));
     case Slot::BirthMonth: return SetOnce(p.month, c, base, std::move(v));
     case Slot::BirthDay: return SetOnce(p.day, c, base, std::move(v));
+    case Slot::Key: return AddEntry(c.Key, "", {v});
+    case Slot::BDay: return AddEntry(c.BDay, "", {v});
     case Slot::Ignore: return;
   }
 }
@@ -258,7 +262,10 @@ void Finish(Pending& p, store::TAddrRec& c) {
     std::string b = p.year.empty() ? "-" : p.year;
     if (!p.month.empty() || !p.day.empty()) b += "-" + TwoDigits(p.month);
     if (!p.day.empty()) b += "-" + TwoDigits(p.day);
-    AddEntry(c.BDay, "", {b});
+    // First: the writer writes the first birthday as the three attributes.
+    store::TCardRec e;
+    e.Values.push_back(std::move(b));
+    c.BDay.insert(c.BDay.begin(), std::move(e));
   }
 }
 

@@ -68,6 +68,10 @@ std::string NormalDn(std::string_view dn);
 // Returns the DN, as the member lines of its groups name it.
 std::string AppendLdifCard(std::string& out, const store::TAddrRec& card);
 
+// A group's entry: cn the path below the top level (CP932, levels joined by
+// '/'), a member line per DN (as AppendLdifCard returned them).
+void AppendLdifGroup(std::string& out, std::string_view path, const std::vector<std::string_view>& memberDns);
+
 // The cards, then one groupOfNames entry per group below the top level that
 // holds any of them (cn: the path below the top level joined by '/').
 void WriteLdifFile(const store::TAllList& book, const std::vector<const store::TAddrRec*>& cards,

@@ -63,7 +63,8 @@ class LdifRecordReader {
 
 // Appends one "name: value" line (or "name:: base64" when the value is not
 // plain printable ASCII, starts with a space, ':' or '<', or ends with a
-// space), folded at 78 columns; lines end in LF. An empty value writes nothing.
+// space), folded as the library does (78 columns, a continuation line 78
+// after its space); lines end in LF. An empty value writes nothing.
 void AppendLdifLine(std::string& out, std::string_view name, std::string_view value);
 
 }  // namespace exch

@@ -108,7 +108,7 @@ void PutBirthday(Out& w, std::string_view b) {
   b = sjis::Trim(b);
   std::string_view y, m, d;
   if (b.size() >= 10 && Digits(b.substr(0, 4), 4) && b[4] == '-' && Digits(b.substr(5, 2), 2) && b[7] == '-' &&
-      Digits(b.substr(8, 2), 2) && (b.size() == 10 || b[10] == 'T')) {
+      Digits(b.substr(8, 2), 2) && b.size() == 10) {
     y = b.substr(0, 4), m = b.substr(5, 2), d = b.substr(8, 2);
   } else if (Digits(b, 8)) {
     y = b.substr(0, 4), m = b.substr(4, 2), d = b.substr(6, 2);
@@ -134,24 +134,39 @@ std::string OtherAttr(std::string_view name) {
   return a.rfind("x-", 0) == 0 ? a : "x-" + a;
 }
 
-void PutOthers(Out& w, const store::TAddrRec& c) {
-  bool org = false, title = false;
-  for (const store::TOtherRec& o : c.Other) {
-    if (o.Values.AllEmpty()) continue;
-    if (!org && o.Name == "ORG" && o.Params.empty()) {
-      org = true;
-      w.Put("o", o.Values[0]);
-      if (o.Values.size() > 1) w.Put("ou", o.Values[1]);
-      if (o.Values.size() > 2) w.Put("x-org", o.Values.Join(";"));
-      continue;
+// ORG's parts, split where the address file joined them.
+std::vector<std::string_view> OrgParts(const store::TValues& values) {
+  std::vector<std::string_view> parts;
+  for (std::string_view v : values) {
+    for (std::size_t start = 0; start <= v.size();) {
+      std::size_t semi = v.find(';', start);  // never a trail byte (those start at 0x40)
+      if (semi == std::string_view::npos) semi = v.size();
+      parts.push_back(v.substr(start, semi - start));
+      start = semi + 1;
     }
-    if (!title && o.Name == "TITLE" && o.Params.empty() && o.Values.size() == 1) {
-      title = true;
-      w.Put("title", o.Values[0]);
-      continue;
-    }
-    w.Put(OtherAttr(o.Name), o.Values.Join(";"));
   }
+  return parts;
+}
+
+// The first ORG as o and ou, the first TITLE as title, in that order
+// whatever the card's order (a file read back writes the same bytes), then
+// every other line.
+void PutOthers(Out& w, const store::TAddrRec& c) {
+  const store::TOtherRec* org = nullptr;
+  const store::TOtherRec* title = nullptr;
+  for (const store::TOtherRec& o : c.Other) {
+    if (o.Values.AllEmpty() || !o.Params.empty()) continue;
+    if (!org && o.Name == "ORG" && OrgParts(o.Values).size() <= 2) org = &o;
+    if (!title && o.Name == "TITLE" && o.Values.size() == 1) title = &o;
+  }
+  if (org) {
+    const std::vector<std::string_view> parts = OrgParts(org->Values);
+    w.Put("o", parts[0]);
+    if (parts.size() > 1) w.Put("ou", parts[1]);
+  }
+  if (title) w.Put("title", title->Values[0]);
+  for (const store::TOtherRec& o : c.Other)
+    if (&o != org && &o != title && !o.Values.AllEmpty()) w.Put(OtherAttr(o.Name), o.Values.Join(";"));
 }
 
 void PutList(Out& w, const store::TvCard& list, std::string_view attr) {
@@ -186,8 +201,14 @@ std::string AppendLdifCard(std::string& out, const store::TAddrRec& c) {
   for (const store::TCardRec& e : c.URL)
     w.Put(HasParam(e.Params, "HOME") ? "mozillaHomeUrl" : HasParam(e.Params, "WORK") ? "mozillaWorkUrl" : "labeledURI",
           e.Values.Join(";"));
-  for (const store::TCardRec& e : c.BDay)
-    if (!e.Values.AllEmpty()) PutBirthday(w, e.Values.front());
+  // The first birthday as its three attributes, any further one as it is.
+  bool birthday = false;
+  for (const store::TCardRec& e : c.BDay) {
+    if (e.Values.AllEmpty()) continue;
+    if (!birthday) PutBirthday(w, e.Values.front());
+    else w.Put("x-bday", e.Values.front());
+    birthday = true;
+  }
   PutList(w, c.Key, "x-key");
   out += '\n';
   return dn;
@@ -223,17 +244,24 @@ void WriteLdifFile(const store::TAllList& book, const std::vector<const store::T
       if (g.seen.insert(&dn->second).second) g.members.push_back(&dn->second);
     }
   }
-  std::string& b = out.Buffer();
+  std::vector<std::string_view> members;
   for (const Group& g : groups) {
-    const std::string name = Utf8(g.path);
-    AppendLdifLine(b, "dn", "cn=" + EscapeDnValue(name));
-    AppendLdifLine(b, "objectclass", "top");
-    AppendLdifLine(b, "objectclass", "groupOfNames");
-    AppendLdifLine(b, "cn", name);
-    for (const std::string* dn : g.members) AppendLdifLine(b, "member", *dn);
-    b += '\n';
+    members.assign(g.members.size(), {});
+    std::transform(g.members.begin(), g.members.end(), members.begin(),
+                   [](const std::string* s) { return std::string_view(*s); });
+    AppendLdifGroup(out.Buffer(), g.path, members);
     out.MaybeFlush();
   }
+}
+
+void AppendLdifGroup(std::string& out, std::string_view path, const std::vector<std::string_view>& memberDns) {
+  const std::string name = Utf8(path);
+  AppendLdifLine(out, "dn", "cn=" + EscapeDnValue(name));
+  AppendLdifLine(out, "objectclass", "top");
+  AppendLdifLine(out, "objectclass", "groupOfNames");
+  AppendLdifLine(out, "cn", name);
+  for (std::string_view dn : memberDns) AppendLdifLine(out, "member", dn);
+  out += '\n';
 }
 
 }  // namespace exch

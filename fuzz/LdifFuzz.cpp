@@ -1,0 +1,49 @@
+// The LDIF reader: records, lines and the mapping in memory, with the round
+// trip as its property: read, write, read, write gives the same bytes twice
+// (the cards as the import would hold them, with their lists). Input: the file.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/LdifMap.h"
+#include "import/ImportFormLogic.h"
+
+namespace {
+
+// The cards and lists of an LDIF file written again.
+std::string Rewrite(std::string_view bytes) {
+  exch::LdifReader reader(bytes);
+  std::string out;
+  std::map<std::string, std::vector<std::string>> members;
+  exch::LdifCard card;
+  std::size_t last = 0;
+  while (reader.Next(card)) {
+    // Every card moves the reader on: no input can make it stand still.
+    if (reader.Offset() < last) std::abort();
+    last = reader.Offset();
+    imp::ScrubLoss(*card.Card);  // what the import keeps of the card
+    const std::string dn = exch::AppendLdifCard(out, *card.Card);
+    for (const std::string& g : card.Groups) members[g].push_back(dn);
+  }
+  for (const std::string& g : reader.Groups()) {
+    std::vector<std::string_view> dns;
+    std::map<std::string_view, bool> seen;
+    for (const std::string& dn : members[g])
+      if (!seen[dn]) seen[dn] = true, dns.push_back(dn);
+    exch::AppendLdifGroup(out, g, dns);
+  }
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::string once = Rewrite(bytes);
+  if (Rewrite(once) != once) std::abort();
+  return 0;
+}
