@@ -71,6 +71,19 @@ bool ValidType(std::string_view t) {
   return true;
 }
 
+// A base64 value after its leading blanks: the alphabet and '=' only.
+bool Base64Text(std::string_view v) {
+  std::size_t i = 0;
+  while (i < v.size() && (v[i] == ' ' || (v[i] >= '\t' && v[i] <= '\r'))) ++i;
+  for (; i < v.size(); ++i) {
+    const char c = v[i];
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+                    c == '/' || c == '=';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // The record's attribute lines; false when the record is to be skipped (its
@@ -93,6 +106,12 @@ bool LdifRecordReader::Parse(LdifRecord& rec, std::vector<LdifProblem>* problems
     if (colon + 1 < l.Text.size() && l.Text[colon + 1] == '<') {
       problem(LdifProblem::UrlValue, l.Line);
       continue;
+    }
+    // The library reports a bad base64 character on standard error: such a
+    // value is refused here first.
+    if (colon + 1 < l.Text.size() && l.Text[colon + 1] == ':' && !Base64Text(l.Text.substr(colon + 2))) {
+      problem(LdifProblem::Malformed, logical_.front().Line);
+      return false;
     }
     buf_ = l.Text;
     berval type{}, value{};

@@ -192,8 +192,9 @@ std::string AppendLdifCard(std::string& out, const store::TAddrRec& c) {
   PutList(w, c.FN, "cn");
   w.Put("mozillaNickname", c.NickName);
   w.Put("mail", c.PrefEmail);
+  // Without a preferred address a further "mail" would be read back as it.
   for (std::size_t i = 0; i < c.Email.size(); ++i)
-    w.Put(i == 0 ? "mozillaSecondEmail" : "mail", c.Email[i].Values.Join(";"));
+    w.Put(i == 0 || c.PrefEmail.empty() ? "mozillaSecondEmail" : "mail", c.Email[i].Values.Join(";"));
   for (const store::TCardRec& e : c.Tel) w.Put(TelAttr(e.Params), e.Values.Join(";"));
   PutAdr(w, c);
   PutOthers(w, c);

@@ -2,7 +2,12 @@
 // never handed) and the round trip of a book through an LDIF file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -58,6 +63,37 @@ TEST(LdifSyntax, UrlValuesNeverReachTheLibrary) {
   EXPECT_EQ(problems[0].What, exch::LdifProblem::UrlValue);
   EXPECT_EQ(problems[0].Line, 2u);
   EXPECT_EQ(problems[1].Line, 3u);
+}
+
+TEST(LdifSyntax, BadRecordsAreSkippedSilently) {
+  // The library writes some complaints to standard error: none may reach it.
+  using namespace std::string_literals;
+  const std::string inputs[] = {
+      "dn: cn=a\ncn:: %%%\n"s,   "dn: cn=a\ncn:: \n"s,      "dn: cn=a\ncn:: QUJD\xe5\n"s,
+      "dn: cn=a\ncn\n"s,         "dn:: ####\n"s,             " cont\ndn: cn=a\n"s,
+      "dn: cn=a\nc\x01n: x\n"s, "dn: cn=a\ncn: a\0b\n"s,
+  };
+
+  testsupport::TempDir tmp;
+  const std::string errPath = tmp / "stderr";
+  std::fflush(stderr);
+  const int saved = ::dup(2);
+  const int to = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(to, 0);
+  ::dup2(to, 2);
+  std::size_t records = 0, problems = 0;
+  for (const std::string& in : inputs) {
+    std::vector<exch::LdifProblem> p;
+    records += Records(in, &p).size();
+    problems += p.size();
+  }
+  std::fflush(stderr);
+  ::dup2(saved, 2);
+  ::close(saved);
+  ::close(to);
+  EXPECT_EQ(records, 0u);
+  EXPECT_EQ(problems, std::size(inputs));
+  EXPECT_EQ(testsupport::ReadBytes(errPath), "");
 }
 
 TEST(LdifSyntax, WritingChoosesBase64AndFolds) {
