@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,9 @@ namespace {
 std::string Rewrite(std::string_view bytes) {
   exch::LdifReader reader(bytes);
   std::string out;
-  std::map<std::string, std::vector<std::string>> members;
+  // By DN: two cards may write one DN (same name and address) while only
+  // one of them was named by a list; read back, both are its members.
+  std::map<std::string, std::set<std::string>> members;
   exch::LdifCard card;
   std::size_t last = 0;
   while (reader.Next(card)) {
@@ -27,13 +30,11 @@ std::string Rewrite(std::string_view bytes) {
     last = reader.Offset();
     imp::ScrubLoss(*card.Card);  // what the import keeps of the card
     const std::string dn = exch::AppendLdifCard(out, *card.Card);
-    for (const std::string& g : card.Groups) members[g].push_back(dn);
+    for (const std::string& g : card.Groups) members[g].insert(dn);
   }
   for (const std::string& g : reader.Groups()) {
-    std::vector<std::string_view> dns;
-    std::map<std::string_view, bool> seen;
-    for (const std::string& dn : members[g])
-      if (!seen[dn]) seen[dn] = true, dns.push_back(dn);
+    const std::set<std::string>& of = members[g];
+    const std::vector<std::string_view> dns(of.begin(), of.end());
     exch::AppendLdifGroup(out, g, dns);
   }
   return out;

@@ -108,14 +108,26 @@ constexpr AttrMap kAttrs[] = {
     {"uniquemember", Slot::Ignore},
 };
 
-// The attribute's name without options, lower-cased.
+// The attribute's name without options, lower-cased, letters, digits and
+// '-' only: the name an "Other" line gets, so that one written back as
+// x-name is read as the same name.
 std::string BaseName(std::string_view type) {
-  return sjis::LowerPlain(type.substr(0, std::min(type.find(';'), type.size())));
+  std::string out;
+  for (char ch : sjis::LowerPlain(type.substr(0, std::min(type.find(';'), type.size()))))
+    if ((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-') out.push_back(ch);
+  return out;
 }
 
 const AttrMap* Lookup(std::string_view base) {
   for (const AttrMap& m : kAttrs)
     if (m.attr == base) return &m;
+  // "key" would become the Other line X-KEY, which is written as x-key: it
+  // is taken as x-key at once, so that the card reads back the same.
+  if (base.substr(0, 2) != "x-") {
+    const std::string x = "x-" + std::string(base);
+    for (const AttrMap& m : kAttrs)
+      if (m.attr == x) return &m;
+  }
   return nullptr;
 }
 
@@ -166,9 +178,7 @@ void AddEntry(store::TvCard& list, std::string_view params, const std::vector<st
 
 void AddOther(store::TAddrRec& c, std::string_view base, std::string value) {
   store::TOtherRec o;
-  std::string name;
-  for (char ch : sjis::UpperPlain(base))
-    if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-') name.push_back(ch);
+  const std::string name = sjis::UpperPlain(base);
   o.Name = name.rfind("X-", 0) == 0 ? name : "X-" + name;
   o.Values.push_back(std::move(value));
   c.Other.push_back(std::move(o));

@@ -71,15 +71,19 @@ bool ValidType(std::string_view t) {
   return true;
 }
 
-// A base64 value after its leading blanks: the alphabet and '=' only.
+// A base64 value after its leading blanks: groups of four of the alphabet,
+// '=' only as the padding of the last group.
 bool Base64Text(std::string_view v) {
   std::size_t i = 0;
   while (i < v.size() && (v[i] == ' ' || (v[i] >= '\t' && v[i] <= '\r'))) ++i;
-  for (; i < v.size(); ++i) {
-    const char c = v[i];
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-                    c == '/' || c == '=';
-    if (!ok) return false;
+  v.remove_prefix(i);
+  if (v.size() % 4 != 0) return false;
+  for (std::size_t k = 0; k < v.size(); ++k) {
+    const char c = v[k];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+                        c == '/';
+    const bool pad = c == '=' && k + 2 >= v.size() && (k + 1 == v.size() || v[k + 1] == '=');
+    if (!letter && !pad) return false;
   }
   return true;
 }

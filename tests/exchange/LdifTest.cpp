@@ -71,7 +71,8 @@ TEST(LdifSyntax, BadRecordsAreSkippedSilently) {
   const std::string inputs[] = {
       "dn: cn=a\ncn:: %%%\n"s,   "dn: cn=a\ncn:: \n"s,      "dn: cn=a\ncn:: QUJD\xe5\n"s,
       "dn: cn=a\ncn\n"s,         "dn:: ####\n"s,             " cont\ndn: cn=a\n"s,
-      "dn: cn=a\nc\x01n: x\n"s, "dn: cn=a\ncn: a\0b\n"s,
+      "dn: cn=a\nc\x01n: x\n"s, "dn: cn=a\ncn: a\0b\n"s,   "dn: cn=a\ncn:: QUJ\n"s,
+      "dn: cn=a\ncn:: Q=JD\n"s,
   };
 
   testsupport::TempDir tmp;
@@ -214,6 +215,37 @@ TEST_F(LdifRoundTrip, ReadWriteReadWriteIsStable) {
   exch::LdifCard lc;
   while (reader.Next(lc)) exch::AppendLdifCard(again, *lc.Card);
   EXPECT_EQ(again, first.substr(0, again.size()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LdifMapping, OtherAttributesAreKeptAndReadBackTheSame) {
+  const std::string in =
+      "dn: cn=A,mail=a@x.jp\nmail: a@x.jp\nfoo: 1\nx-Bar;lang-ja: 2\nnsAIMid: 3\nkey: K\nbday: soon\n"
+      "x_ba.z: 4\nbirthyear: 1980\nbirthmonth: 7\nmozillaNickname: first\nmozillaNickname: second\n";
+  exch::LdifReader reader(in);
+  exch::LdifCard lc;
+  ASSERT_TRUE(reader.Next(lc));
+  const store::TAddrRec& c = *lc.Card;
+  std::vector<std::string> others;
+  for (const store::TOtherRec& o : c.Other) others.push_back(o.Name + "=" + o.Values.Join(";"));
+  EXPECT_EQ(others, (std::vector<std::string>{"X-FOO=1", "X-BAR=2", "X-NSAIMID=3", "X-XBAZ=4",
+                                              "X-MOZILLANICKNAME=second"}));
+  EXPECT_EQ(c.NickName, "first");
+  ASSERT_EQ(c.Key.size(), 1u);
+  EXPECT_EQ(c.Key[0].Values.front(), "K");
+  ASSERT_EQ(c.BDay.size(), 2u);
+  EXPECT_EQ(c.BDay[0].Values.front(), "1980-07");  // the split birthday first
+  EXPECT_EQ(c.BDay[1].Values.front(), "soon");
+
+  std::string out;
+  exch::AppendLdifCard(out, c);
+  exch::LdifReader again(out);
+  exch::LdifCard back;
+  ASSERT_TRUE(again.Next(back));
+  EXPECT_EQ(*back.Card, c) << out;
 }
 
 }  // namespace
