@@ -116,6 +116,10 @@
         <translation>vCard 出力</translation>
     </message>
     <message>
+        <source>Export LDIF File</source>
+        <translation>LDIF 出力</translation>
+    </message>
+    <message>
         <source>Send to &quot;%1&quot;</source>
         <translation>&quot;%1&quot; へ送信</translation>
     </message>
@@ -1231,6 +1235,10 @@ Please replace them. Nothing was changed.</source>
     <message>
         <source>vCard files</source>
         <translation>vCard ファイル</translation>
+    </message>
+    <message>
+        <source>LDIF files</source>
+        <translation>LDIF ファイル</translation>
     </message>
     <message>
         <source>ALMAIL files</source>

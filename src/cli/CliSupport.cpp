@@ -59,6 +59,10 @@ constexpr CommandHelp kCommands[] = {
                    "                   the same cards as CSV with a header line of the CSV\n"
                    "                   import's targets (default CP932; UTF-8 with a byte-order\n"
                    "                   mark); import it again with --map=0:1,1:2,...,27:28\n"},
+    {"export-ldif", "  export-ldif ROOT [--all] [--ini=FILE]\n"
+                    "                   the same cards as a UTF-8 LDIF file as mail programs read\n"
+                    "                   it, each group below the top level a groupOfNames entry\n"
+                    "                   (cn: its path, levels joined by '/') naming its cards\n"},
 };
 
 constexpr const char kUsageHead[] = "Usage: q7addr-cli [--combine=0|1] [--raw] COMMAND ARGS\n";

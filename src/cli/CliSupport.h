@@ -102,6 +102,7 @@ int Search(const std::vector<std::string>& args, int combine);
 int Import(const std::vector<std::string>& args, int combine);
 int Print(const std::vector<std::string>& args, int combine);
 int Export(const std::vector<std::string>& args, int combine);
-int ExportExchange(const std::vector<std::string>& args, int combine, bool vcard);
+enum class ExchangeFormat { Vcard, Csv, Ldif };
+int ExportExchange(const std::vector<std::string>& args, int combine, ExchangeFormat format);
 
 }  // namespace cli

@@ -1,5 +1,5 @@
 // The commands that move cards in and out: import, the text export, printing
-// to PDF, and the vCard and CSV exports.
+// to PDF, and the vCard, CSV and LDIF exports.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +9,7 @@
 
 #include "cli/CliSupport.h"
 #include "exchange/ExportFiles.h"
+#include "exchange/LdifMap.h"
 #include "import/ImportFormLogic.h"
 #include "mainwin/MainFormLogic.h"
 #include "platform/FileSystem.h"
@@ -249,9 +250,12 @@ int Export(const std::vector<std::string>& args, int combine) {
   return 0;
 }
 
-// export-vcard / export-csv ROOT [...]: the cards of the groups the main
-// window would show checked (its settings file in ROOT, as with /C), or all.
-int ExportExchange(const std::vector<std::string>& args, int combine, bool vcard) {
+// export-vcard / export-csv / export-ldif ROOT [...]: the cards of the groups
+// the main window would show checked (its settings file in ROOT, as with
+// /C), or all.
+int ExportExchange(const std::vector<std::string>& args, int combine, ExchangeFormat format) {
+  const bool vcard = format == ExchangeFormat::Vcard;
+  const bool csv = format == ExchangeFormat::Csv;
   std::vector<std::string> pos;
   bool all = false;
   std::string ini;
@@ -268,7 +272,7 @@ int ExportExchange(const std::vector<std::string>& args, int combine, bool vcard
       if (v == "3.0") version = exch::VcardVersion::V30;
       else if (v == "4.0") version = exch::VcardVersion::V40;
       else return bad("bad version '" + v + "' (3.0 or 4.0)");
-    } else if (!vcard && a.rfind("--encoding=", 0) == 0) {
+    } else if (csv && a.rfind("--encoding=", 0) == 0) {
       const std::string v = a.substr(11);
       if (v == "cp932" || v == "shift-jis" || v == "sjis") enc = exch::CsvEncoding::Cp932;
       else if (v == "utf-8" || v == "utf8") enc = exch::CsvEncoding::Utf8;
@@ -279,7 +283,8 @@ int ExportExchange(const std::vector<std::string>& args, int combine, bool vcard
       pos.push_back(a);
     }
   }
-  if (pos.size() != 1) return BadUsage(std::string(vcard ? "export-vcard" : "export-csv") + " needs one ROOT");
+  if (pos.size() != 1)
+    return BadUsage(std::string(vcard ? "export-vcard" : csv ? "export-csv" : "export-ldif") + " needs one ROOT");
   ConsoleDialogs d;
   store::TAllList book;
   book.AdrCompFlg = combine;
@@ -299,8 +304,10 @@ int ExportExchange(const std::vector<std::string>& args, int combine, bool vcard
   out.Attach(STDOUT_FILENO);
   if (vcard)
     exch::WriteVcardFile(book, cards, version, out);
-  else
+  else if (csv)
     exch::WriteCsvFile(book, cards, enc, out);
+  else
+    exch::WriteLdifFile(book, cards, out);
   if (!EndOutput(out)) return 1;
   std::fprintf(stderr, "%zu cards exported\n", cards.size());
   return 0;

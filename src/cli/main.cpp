@@ -62,8 +62,9 @@ int Run(std::vector<std::string> args) {
   if (cmd == "export") return Export(args, combine);
   if (cmd == "print") return Print(args, combine);
   if (cmd == "import") return Import(args, combine);
-  if (cmd == "export-vcard") return ExportExchange(args, combine, true);
-  if (cmd == "export-csv") return ExportExchange(args, combine, false);
+  if (cmd == "export-vcard") return ExportExchange(args, combine, ExchangeFormat::Vcard);
+  if (cmd == "export-csv") return ExportExchange(args, combine, ExchangeFormat::Csv);
+  if (cmd == "export-ldif") return ExportExchange(args, combine, ExchangeFormat::Ldif);
   // tree, cards, resave
   for (const std::string& a : args)
     if (a.rfind("--", 0) == 0) return BadUsage("unknown option '" + a + "'");

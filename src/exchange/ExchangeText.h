@@ -19,4 +19,10 @@ Charset ClassifyCharset(std::string_view name);
 // the number of lost characters.
 std::size_t ToCp932(std::string_view charset, std::string_view in, std::string& out);
 
+// Line breaks would end the line in an address file and a byte 0x1A its
+// reading: only a note keeps its line breaks (as CR LF); other control bytes
+// go, a line break becomes a space, a tab too. No control byte is ever part
+// of a CP932 character.
+void Flatten(std::string& v, bool keepBreaks = false);
+
 }  // namespace exch

@@ -25,31 +25,6 @@ bool Binary(const VLine& l) {
   return e && (sjis::EqualsIgnoreCase(*e, "B") || sjis::EqualsIgnoreCase(*e, "BASE64"));
 }
 
-// Line breaks would end the line in an address file and a byte 0x1A its
-// reading: only a note keeps its line breaks (the file writes notes
-// quoted-printable); other control bytes go, a tab becomes a space. No
-// control byte is ever part of a CP932 character.
-void Flatten(std::string& v, bool keepBreaks = false) {
-  std::string out;
-  out.reserve(v.size());
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    const auto c = static_cast<unsigned char>(v[i]);
-    if (c >= 0x20) {
-      out.push_back(v[i]);
-    } else if (c == '\r' || c == '\n') {
-      const bool crlf = c == '\r' && i + 1 < v.size() && v[i + 1] == '\n';
-      if (crlf) ++i;
-      if (keepBreaks)
-        out += "\r\n";
-      else if (!out.empty() && out.back() != ' ')
-        out.push_back(' ');
-    } else if (c == '\t') {
-      out.push_back(' ');
-    }
-  }
-  v.swap(out);
-}
-
 // The parameters as the book writes them: the types bare and upper-cased,
 // joined by ';' (PREF and INTERNET say nothing the book keeps), then any
 // other parameter the line needs again (VALUE, ENCODING=B, ...).

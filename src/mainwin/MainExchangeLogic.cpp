@@ -1,7 +1,8 @@
-// The main window's exchange commands: the marked cards written as a CSV or a
-// vCard file for other programs. The file is replaced atomically (the old
+// The main window's exchange commands: the marked cards written as a CSV, a
+// vCard or an LDIF file for other programs. The file is replaced atomically (the old
 // one kept as its .bak); the address files are never touched.
 #include "exchange/ExportFiles.h"
+#include "exchange/LdifMap.h"
 #include "mainwin/MainFormLogic.h"
 #include "store/Save.h"
 
@@ -41,6 +42,13 @@ void TQ7AdrMan::VcardExportClick() {
   ExportTo(*this, "vCard files (*.vcf)|*.vcf", "Q7Addr.vcf", cards.size(), [&](plat::TextWriter& out) {
     exch::WriteVcardFile(*Book, cards, exch::VcardVersion::V30, out);
   });
+}
+
+void TQ7AdrMan::LdifExportClick() {
+  const std::vector<const store::TAddrRec*> cards = MarkedCards(*this);
+  if (cards.empty()) return;
+  ExportTo(*this, "LDIF files (*.ldif)|*.ldif", "Q7Addr.ldif", cards.size(),
+           [&](plat::TextWriter& out) { exch::WriteLdifFile(*Book, cards, out); });
 }
 
 void TQ7AdrMan::CsvExportClick() {

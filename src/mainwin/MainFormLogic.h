@@ -67,8 +67,9 @@
 //                                      (the print setup window through
 //                                      Host->ShowPrintSetup)
 //   popup "Export CSV File" /          CsvExportClick() / VcardExportClick()
-//   "Export vCard File"                (the marked cards into a file chosen
-//                                      through Dialogs::SaveFile)
+//   "Export vCard File" /              / LdifExportClick() (the marked cards
+//   "Export LDIF File"                 into a file chosen through
+//                                      Dialogs::SaveFile)
 //
 // After EVERY handler call refresh from the members: if Tbl.Revision()
 // changed, reset the grid model (the rows were rebuilt); otherwise emit
@@ -188,6 +189,7 @@ struct MainCaptions {
   std::string SaveMenu, ReloadMenu, FindMenu, AddAddr, DelAdd, SaveOrder, AddGroup, GroupEditMenu;
   std::string GoPrint, TextExport, ImportBtn, CSV_Export;
   std::string VcardExport = "Export vCard File";
+  std::string LdifExport = "Export LDIF File";
   // Designed captions that stay: "(&U)↑" and "↓(&L)" in CP932.
   std::string UpLabel = "(&U)\x81\xaa";
   std::string DnLabel = "\x81\xab(&L)";
@@ -268,10 +270,11 @@ class TQ7AdrMan final : public bookwin::BookWindow {
   void ImportClick() override;   // the import dialog (import/ImportFormLogic.h) through Host
   void GoPrintClick() override;   // the print setup window (print/PrintSetupLogic.h) through Host
   void TextExportClick() override;  // the same window in its export variant
-  // The marked cards as a CSV file (CP932 or UTF-8, asked first) or a
-  // vCard 3.0 file (MainExchangeLogic.cpp).
+  // The marked cards as a CSV file (CP932 or UTF-8, asked first), a
+  // vCard 3.0 file or an LDIF file (MainExchangeLogic.cpp).
   void CsvExportClick() override;
   void VcardExportClick();
+  void LdifExportClick();
 
   // ---- the group dialog's changes of the tree ----
   // Before a group's node leaves the tree: nothing may keep pointing at it.

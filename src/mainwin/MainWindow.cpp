@@ -133,6 +133,7 @@ void MainWindow::Start() {
   importBtn_->setText(ui::Tr(ui::ctx::kMain, c.ImportBtn));
   csvExport_->setText(ui::Tr(ui::ctx::kMain, c.CSV_Export));
   vcardExport_->setText(ui::Tr(ui::ctx::kMain, c.VcardExport));
+  ldifExport_->setText(ui::Tr(ui::ctx::kMain, c.LdifExport));
 
   // The stored geometry, kept on the screen.
   QRect want(L.Left, L.Top, L.Width, L.Height);

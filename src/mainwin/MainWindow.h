@@ -156,6 +156,7 @@ class MainWindow : public QMainWindow, private MainHost {
   QAction* importBtn_ = nullptr;
   QAction* csvExport_ = nullptr;
   QAction* vcardExport_ = nullptr;
+  QAction* ldifExport_ = nullptr;
 
   editor::CardEditorWindow* editor_ = nullptr;
   OutsideChangeWatcher* outsideWatcher_ = nullptr;

@@ -309,6 +309,7 @@ void MainWindow::BuildPopup() {
   importBtn_ = add("ImportBtn", &TQ7AdrMan::ImportClick);
   csvExport_ = add("CSV_Export", &TQ7AdrMan::CsvExportClick);
   vcardExport_ = add("VcardExport", &TQ7AdrMan::VcardExportClick);
+  ldifExport_ = add("LdifExport", &TQ7AdrMan::LdifExportClick);
   saveOrder_->setEnabled(false);
   connect(popup_, &QMenu::aboutToShow, this, [this] { Run([this] { logic_->MainPopupPopup(); }); });
 }

@@ -107,3 +107,42 @@ TEST_F(ExchangeCli, BadArgumentsFailWithOneLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExchangeCli, ExportLdifTakesTheCheckedGroupsOrAllWithTheirLists) {
+  testsupport::WriteBytes(Root() + "Q7Addr.ini", "[Group]\r\nTopWork=0\r\n");
+  struct Row {
+    std::string args;
+    std::size_t cards, lists;
+  };
+  // hanako is in Friends and Work/Tokyo, ann in Friends, taro (--all) in Work:
+  // every list of an exported card is written, as vCard's CATEGORIES are.
+  const Row rows[] = {{"", 2, 2}, {" --all", 3, 3}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.args);
+    const CliRun run = Cli("export-ldif " + Q(Root()) + r.args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Count(run.out, "objectclass: inetOrgPerson\n"), r.cards);
+    EXPECT_EQ(Count(run.out, "objectclass: groupOfNames\n"), r.lists);
+    EXPECT_NE(run.out.find("cn: Work/Tokyo\n"), std::string::npos);
+    EXPECT_EQ(run.out.find("dn: cn=Work\n") != std::string::npos, r.cards == 3);
+    EXPECT_NE(run.out.find("member: cn=Ann O'Neil\\, Jr.,mail=ann@example.org\n"), std::string::npos);
+    EXPECT_NE(run.err.find(std::to_string(r.cards) + " cards exported"), std::string::npos);
+  }
+  // The settings file named on the command line, and bad usage.
+  testsupport::WriteBytes(dir / "all.ini", "[Group]\r\n");
+  const CliRun named = Cli("export-ldif " + Q(Root()) + " --ini=" + Q(dir / "all.ini"));
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(Count(named.out, "objectclass: inetOrgPerson\n"), 3u);
+  for (const std::string& bad : {" --version=3.0", " --encoding=utf-8", " extra"}) {
+    const CliRun run = Cli("export-ldif " + Q(Root()) + bad);
+    EXPECT_EQ(run.status, 2) << bad;
+    EXPECT_TRUE(run.out.empty()) << bad;
+  }
+  EXPECT_EQ(Cli("export-ldif " + Q(dir / "missing/")).status, 1);
+  const CliRun help = Cli("--help");
+  EXPECT_NE(help.out.find("export-ldif ROOT [--all] [--ini=FILE]"), std::string::npos);
+}
+
+}  // namespace

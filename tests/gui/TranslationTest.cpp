@@ -337,7 +337,8 @@ void TranslationTest::catalogueHoldsEveryCaption() {
   add(ui::ctx::kMain, {L.Caption, m.EndBtn, m.Save, m.ReLoad, m.AddAddress, m.DelAddress, m.FindBtn, m.GroupEdit,
                        m.Other, m.Label15, m.SelectAll, m.DeSelect, m.WaitMsg, m.Label1, m.Label2, m.SaveMenu,
                        m.ReloadMenu, m.FindMenu, m.AddAddr, m.DelAdd, m.SaveOrder, m.AddGroup, m.GroupEditMenu,
-                       m.GoPrint, m.TextExport, m.ImportBtn, m.CSV_Export, m.VcardExport});
+                       m.GoPrint, m.TextExport, m.ImportBtn, m.CSV_Export, m.VcardExport,
+                       m.LdifExport});
   for (int c = 1; c < mainwin::kGridColumns; ++c) add(ui::ctx::kMain, {L.Tbl.Titles[static_cast<std::size_t>(c)]});
   const editor::TView& v = *L.View;
   const editor::ViewCaptions& e = v.Captions;

@@ -1,6 +1,7 @@
 // The main window's exchange commands without widgets: the marked cards
 // only, nothing shown -> a box and no file, a cancelled file dialog writes
-// nothing, a file that cannot be created is reported and the old one stays.
+// nothing, a file that cannot be created is reported and the old one stays;
+// the LDIF file names the checked groups' cards as their lists' members.
 #include "mainwin/LogicFixture.h"
 
 namespace {
@@ -54,6 +55,31 @@ TEST_F(MainExchange, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
   ASSERT_FALSE(dlg.boxes.empty());
   EXPECT_NE(dlg.boxes.back().text.find("File create error"), std::string::npos) << dlg.boxes.back().text;
   EXPECT_TRUE(std::filesystem::is_directory(Out("blocked.csv")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainExchange, LdifExportWritesTheMarkedCardsAndTheirGroups) {
+  dlg.inputs.push_back(Out("out.ldif"));
+  main->LdifExportClick();
+  const std::string ldif = testsupport::ReadBytes(Out("out.ldif"));
+  EXPECT_NE(ldif.find("dn: cn=A,mail=a@x.jp\n"), std::string::npos) << ldif;
+  EXPECT_NE(ldif.find("dn: cn=Friends\nobjectclass: top\nobjectclass: groupOfNames\ncn: Friends\n"
+                      "member: cn=A,mail=a@x.jp\nmember: cn=B,mail=b@x.jp\n"),
+            std::string::npos)
+      << ldif;
+  EXPECT_EQ(ldif.find("c@x.jp"), std::string::npos);  // Work is unchecked
+  EXPECT_EQ(ldif.find("cn=Work"), std::string::npos);
+  ASSERT_FALSE(dlg.boxes.empty());
+  EXPECT_EQ(dlg.boxes.back().text, "2 cards written to\r\n" + Out("out.ldif"));
+
+  main->DeSelectClick();
+  dlg.inputs.push_back(Out("none.ldif"));
+  main->LdifExportClick();
+  EXPECT_FALSE(testsupport::Exists(Out("none.ldif")));
+  EXPECT_EQ(dlg.boxes.back().text, "No card is shown: check the groups to export first.");
 }
 
 }  // namespace
