@@ -1,6 +1,8 @@
 // The LDIF reader: records, lines and the mapping in memory, with the round
 // trip as its property: read, write, read, write gives the same bytes twice
-// (the cards as the import would hold them, with their lists). Input: the file.
+// (the cards as the import would hold them, with their lists); then the
+// import run (template 9) into a book, whose cards must survive saving.
+// Input: the file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "exchange/LdifMap.h"
 #include "import/ImportFormLogic.h"
 
@@ -46,5 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const std::string once = Rewrite(bytes);
   if (Rewrite(once) != once) std::abort();
+
+  const std::string path = fuzzsupport::Scratch() + "in.ldif";
+  fuzzsupport::WriteFile(path, bytes);
+  fuzzsupport::ImportBench bench(8, imp::Encoding::Auto);
+  bench.form.FileChosen(path);
+  bench.form.ExectClick();
+  bench.CheckCardsSurviveSaving("LDIF import");
   return 0;
 }

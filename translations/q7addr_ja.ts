@@ -893,6 +893,10 @@ Others</source>
         <translation>&amp;8) vCard ファイル</translation>
     </message>
     <message>
+        <source>&amp;9) LDIF File</source>
+        <translation>&amp;9) LDIF ファイル</translation>
+    </message>
+    <message>
         <source>(Ignore)</source>
         <translation>(無視)</translation>
     </message>
@@ -1355,6 +1359,12 @@ No vCard (BEGIN:VCARD) in this file.</source>
 このファイルには vCard (BEGIN:VCARD) がありません。</translation>
     </message>
     <message>
+        <source>%1
+No LDIF entry (dn:) in this file.</source>
+        <translation>%1
+このファイルには LDIF のエントリ (dn:) がありません。</translation>
+    </message>
+    <message>
         <source>Group[%1] is can not convert</source>
         <translation>グループ[%1]は変換できません</translation>
     </message>
@@ -1461,6 +1471,18 @@ Can not rename folder.</source>
     <message>
         <source>control character in the e-mail address</source>
         <translation>メールアドレスに制御文字があります</translation>
+    </message>
+    <message>
+        <source>unreadable LDIF record, left out</source>
+        <translation>読めない LDIF レコードのため読み込みませんでした</translation>
+    </message>
+    <message>
+        <source>value given as a URL (:&lt;), not read</source>
+        <translation>URL で指定された値 (:&lt;) は読み込みませんでした</translation>
+    </message>
+    <message>
+        <source>change record, not an entry: left out</source>
+        <translation>変更レコード (エントリではない) のため読み込みませんでした</translation>
     </message>
     <message>
         <source>Some folders or files of the address book were skipped:</source>

@@ -48,9 +48,9 @@ constexpr CommandHelp kCommands[] = {
                "                   import another program's address book into \"(New Imported)\"\n"
                "                   and save the changed groups; N: 0 any CSV (default), 1 Outlook\n"
                "                   Express 4, 2 Netscape 4, 3 version-1 folder, 4 AL-Mail32 file,\n"
-               "                   5 EdMax folder, 6 Datula file, 7 vCard file; --map (template\n"
-               "                   0): CSV column SRC (from 0) to target TARGET (index 0-28 or\n"
-               "                   its label)\n"},
+               "                   5 EdMax folder, 6 Datula file, 7 vCard file, 8 LDIF file\n"
+               "                   (its lists as groups); --map (template 0): CSV column SRC\n"
+               "                   (from 0) to target TARGET (index 0-28 or its label)\n"},
     {"export-vcard", "  export-vcard ROOT [--version=3.0|4.0] [--all] [--ini=FILE]\n"
                      "                   the cards of the groups checked in FILE's section Group\n"
                      "                   (default: ROOT/Q7Addr.ini; --all: every card) as a UTF-8\n"

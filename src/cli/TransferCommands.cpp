@@ -33,7 +33,8 @@ int Import(const std::vector<std::string>& args, int combine) {
   for (const std::string& a : args) {
     if (a.rfind("--template=", 0) == 0) {
       const std::string v = a.substr(11);
-      if (v.size() != 1 || v[0] < '0' || v[0] > '7') return bad("bad template '" + v + "' (0 to 7)");
+      if (v.size() != 1 || v[0] < '0' || v[0] >= '0' + imp::kTemplateCount)
+        return bad("bad template '" + v + "' (0 to " + std::to_string(imp::kTemplateCount - 1) + ")");
       tmpl = v[0] - '0';
     } else if (a.rfind("--map=", 0) == 0) {
       map = a.substr(6);

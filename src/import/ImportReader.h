@@ -57,6 +57,9 @@ struct ImportItem {
   // as failed (an address file that could not be read).
   std::string Error;
   bool Failed = false;
+  // A record the reader left out, listed with the cards left out: what it
+  // was ("line 12") and why.
+  std::string SkipName, SkipReason;
 
   void Clear();
 };
@@ -109,6 +112,7 @@ std::unique_ptr<ImportReader> MakeAlmailReader();
 std::unique_ptr<ImportReader> MakeEdMaxReader();
 std::unique_ptr<ImportReader> MakeDatulaReader();
 std::unique_ptr<ImportReader> MakeVcardReader();
+std::unique_ptr<ImportReader> MakeLdifReader();
 
 enum class InputKind {
   Columns,  // a CSV file with the mapping rows
@@ -125,7 +129,7 @@ struct ImportTemplate {
   ReaderFactory Make;
 };
 
-inline constexpr int kTemplateCount = 8;
+inline constexpr int kTemplateCount = 9;
 extern const std::array<ImportTemplate, kTemplateCount> kTemplates;
 
 // (source column, target index) pairs ended by a negative source column.

@@ -30,6 +30,7 @@ const std::array<ImportTemplate, kTemplateCount> kTemplates = {{
     {"&7) Datula", "Datula Address Files (*.*)|*.*", InputKind::File, nullptr, false, MakeDatulaReader},
     {"&8) vCard File", "vCard files (*.vcf;*.vcard)|*.vcf;*.vcard", InputKind::File, nullptr, false,
      MakeVcardReader},
+    {"&9) LDIF File", "LDIF files (*.ldif;*.ldi)|*.ldif;*.ldi", InputKind::File, nullptr, false, MakeLdifReader},
 }};
 
 void ImportItem::Clear() {
@@ -39,6 +40,8 @@ void ImportItem::Clear() {
   GroupNick.reset();
   Error.clear();
   Failed = false;
+  SkipName.clear();
+  SkipReason.clear();
 }
 
 int ImportReader::Preview(int, std::vector<std::string>& fields) {

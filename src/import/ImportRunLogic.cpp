@@ -194,6 +194,7 @@ store::TreeNode* TImportForm::OpenPath(store::TreeNode* root, const GroupPath& p
 }
 
 void TImportForm::Take(ImportItem& item, const ImportReader& reader, store::TreeNode* root) {
+  if (!item.SkipReason.empty()) SkipReport.push_back(LossEntry{item.SkipName, item.SkipReason});
   if (item.Card && reader.NamesCards()) {
     store::TAddrRec& card = *item.Card;
     if (card.PrefEmail.empty()) {

@@ -55,6 +55,7 @@ const std::vector<Template> kTemplates = {
                                       "another program are merged.)")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nGroup is modified by Q7\nAre you reload?")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nNo vCard (BEGIN:VCARD) in this file.")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nNo LDIF entry (dn:) in this file.")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Group[%1] is can not convert")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "File \"%1.adr\" File open error")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "File \"%1.adr\" File read error")},
@@ -104,6 +105,9 @@ const char* const kReportLineTemplates[] = {
 const char* const kReportReasons[] = {
     QT_TRANSLATE_NOOP("Message", "no e-mail address"),
     QT_TRANSLATE_NOOP("Message", "control character in the e-mail address"),
+    QT_TRANSLATE_NOOP("Message", "unreadable LDIF record, left out"),
+    QT_TRANSLATE_NOOP("Message", "value given as a URL (:<), not read"),
+    QT_TRANSLATE_NOOP("Message", "change record, not an entry: left out"),
 };
 
 // "%1 cards written to\n%2" as an anchored pattern with one group per %n,

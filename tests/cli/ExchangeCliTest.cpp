@@ -89,7 +89,7 @@ TEST_F(ExchangeCli, ExportedFilesImportIntoAnotherBook) {
 
 TEST_F(ExchangeCli, BadArgumentsFailWithOneLine) {
   const std::string rows[] = {"export-vcard " + Q(Root()) + " --version=2.1", "export-csv " + Q(Root()) + " --encoding=latin1",
-                              "export-csv " + Q(Root()) + " --version=3.0", "export-vcard", "import " + Q(Root()) + " --template=8 x"};
+                              "export-csv " + Q(Root()) + " --version=3.0", "export-vcard", "import " + Q(Root()) + " --template=9 x"};
   for (const std::string& r : rows) {
     SCOPED_TRACE(r);
     const CliRun run = Cli(r);
@@ -143,6 +143,53 @@ TEST_F(ExchangeCli, ExportLdifTakesTheCheckedGroupsOrAllWithTheirLists) {
   EXPECT_EQ(Cli("export-ldif " + Q(dir / "missing/")).status, 1);
   const CliRun help = Cli("--help");
   EXPECT_NE(help.out.find("export-ldif ROOT [--all] [--ini=FILE]"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Each entry's values joined by ';', one entry a line.
+std::string Values(const store::TvCard& list) {
+  std::string out;
+  for (const store::TCardRec& e : list) {
+    for (std::size_t i = 0; i < e.Values.size(); ++i) (out += i ? ";" : "") += std::string(e.Values[i]);
+    out += '\n';
+  }
+  return out;
+}
+
+TEST_F(ExchangeCli, LdifExportImportsIntoAnEmptyBookWithEveryList) {
+  const std::string other = dir / "other/";
+  std::filesystem::create_directories(other + "Top");
+  const std::string ldif = dir / "out.ldif";
+  ASSERT_EQ(testsupport::RunShell(std::string(Q7_CLI_PATH) + " export-ldif " + Q(Root()) + " --all > " + Q(ldif)).status, 0);
+  const CliRun run = Cli("import " + Q(other) + " --template=8 " + Q(ldif));
+  ASSERT_EQ(run.status, 0) << run.err;
+  // "(New Imported)", Friends, Work and Work/Tokyo; nothing left out or lost.
+  EXPECT_EQ(run.err, "3 cards and 4 groups added\n");
+
+  testsupport::ScriptedDialogs d;
+  store::TAllList was, now;
+  importtest::LoadBook(was, Root(), d);
+  importtest::LoadBook(now, other, d);
+  const auto lists = exchtest::Membership(now, "Top\\(New Imported)");
+  EXPECT_EQ(lists, exchtest::Membership(was, "Top"));
+  EXPECT_EQ(lists.at("hanako@example.jp"), (std::set<std::string>{"Friends", "Work\\Tokyo"}));
+  ASSERT_EQ(now.Count(), was.Count());
+  for (const store::TAddrRec* c : was.Cards()) {
+    SCOPED_TRACE(c->PrefEmail);
+    const store::TAddrRec* back = exchtest::Find(now, c->PrefEmail);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(Values(back->FN), Values(c->FN));
+    EXPECT_EQ(Values(back->N), Values(c->N));
+    EXPECT_EQ(Values(back->Email), Values(c->Email));
+    EXPECT_EQ(Values(back->Tel), Values(c->Tel));
+    EXPECT_EQ(Values(back->Adr), Values(c->Adr));
+    EXPECT_EQ(Values(back->Note), Values(c->Note));
+    EXPECT_EQ(Values(back->URL), Values(c->URL));
+    EXPECT_EQ(back->NickName, c->NickName);
+  }
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ TEST_F(ImportCli, EveryTemplateImportsAndSaves) {
        "8 cards and 3 groups added"},
       {5, "edmax/books", "", "member@example.jp\tClub Member\tTop\\(New Imported)\\Club", "4 cards and 6 groups added"},
       {6, "datula/datula.dat", "", "short@example.jp\tShort\tTop\\(New Imported)", "3 cards and 2 groups added"},
+      {8, "ldif_lists/contacts.ldif", "", "jane@example.com\tJane Doe\tTop\\(New Imported)\\friends;Top(New Imported)\\friends\\work",
+       "2 cards and 4 groups added"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.tmpl);
@@ -90,7 +92,7 @@ TEST_F(ImportCli, BadArgumentsFailWithOneLine) {
   };
   const std::string csv = Q(Data("csv_twice_combine0/twice.csv"));
   const Row rows[] = {
-      {"import " + Q(Root()) + " --template=8 " + csv, "bad template"},
+      {"import " + Q(Root()) + " --template=9 " + csv, "bad template"},
       {"import " + Q(Root()) + " --template=x " + csv, "bad template"},
       {"import " + Q(Root()) + " --map=0-2 " + csv, "bad map"},
       {"import " + Q(Root()) + " --map=0:29 " + csv, "bad target"},

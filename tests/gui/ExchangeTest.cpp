@@ -5,6 +5,7 @@
 #include <QtTest>
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -49,6 +50,7 @@ class ExchangeTest : public QObject {
   void csvExportAsksForTheEncoding();
   void optionsExportWritesCsv();
   void vcardImportThroughTheDialog();
+  void ldifImportThroughTheDialog();
 };
 
 void ExchangeTest::vcardExportWritesTheMarkedCards() {
@@ -162,6 +164,55 @@ void ExchangeTest::vcardImportThroughTheDialog() {
   QVERIFY(club);
   QCOMPARE(club->Group->Count(), std::size_t(1));
   QCOMPARE(club->Group->At(0)->PrefEmail, std::string("mori@example.jp"));
+}
+
+void ExchangeTest::ldifImportThroughTheDialog() {
+  Session s;
+  const std::string path = s.dir / "book.ldif";
+  testsupport::WriteBytes(path,
+                          "dn: cn=Mori,mail=mori@example.jp\ncn:: 5qOuIOiKseWtkA==\nmail: mori@example.jp\n\n"
+                          "dn: cn=No Mail\ncn: No Mail\n\n"
+                          "dn: cn=Club/Tennis\nobjectclass: groupOfNames\ncn: Club/Tennis\n"
+                          "member: cn=Mori,mail=mori@example.jp\n");
+  s.dialogs.inputs.push_back(path);
+  bool seen = false;
+  OnNextModal([&](QWidget* modal) {
+    seen = true;
+    // Nine templates, each in full view inside the group box, none on another.
+    auto* box = Child<QGroupBox>(modal, "TemplateSel");
+    QVERIFY(box);
+    const QList<QRadioButton*> all = box->findChildren<QRadioButton*>();
+    QCOMPARE(all.size(), 9);
+    QRadioButton* prev = nullptr;
+    for (int i = 0; i < all.size(); ++i) {
+      auto* r = box->findChild<QRadioButton*>(QStringLiteral("Template%1").arg(i));
+      QVERIFY(r && r->isVisible());
+      QVERIFY(box->contentsRect().contains(r->geometry()));
+      QVERIFY(r->width() >= r->sizeHint().width() && r->height() >= r->minimumSizeHint().height());
+      if (prev) QVERIFY(r->geometry().top() > prev->geometry().bottom());
+      prev = r;
+    }
+    QRadioButton* t = Child<QRadioButton>(modal, "Template8");
+    QCOMPARE(t->text(), QStringLiteral("&9) LDIF File"));
+    QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(8, 8));  // asks for the file at once
+    QCOMPARE(Child<QLabel>(modal, "InFileName")->text(), QStringLiteral("book.ldif"));
+    QVERIFY(Child<QPlainTextEdit>(modal, "Memo1")->toPlainText().contains(QStringLiteral("dn: cn=Club/Tennis")));
+    guitest::SaveShot(modal, "import-ldif.png");
+    QTest::mouseClick(Child<QPushButton>(modal, "Exect"), Qt::LeftButton);
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  s.w->popupMenu()->findChild<QAction*>(QStringLiteral("ImportBtn"))->trigger();
+  QVERIFY(seen);
+  QVERIFY(!QApplication::activeModalWidget());
+  QVERIFY(s.Boxed("No Mail : no e-mail address"));
+  store::TreeNode* tennis = nullptr;
+  for (store::TreeNode* n : s.L().Book->Nodes.InOrder())
+    if (n->Caption == "Tennis" && n->Parent && n->Parent->Caption == "Club" && n->Parent->Parent &&
+        n->Parent->Parent->Caption == "(New Imported)")
+      tennis = n;
+  QVERIFY(tennis);
+  QCOMPARE(tennis->Group->Count(), std::size_t(1));
+  QCOMPARE(tennis->Group->At(0)->PrefEmail, std::string("mori@example.jp"));
 }
 
 QTEST_MAIN(ExchangeTest)

@@ -31,6 +31,7 @@ std::vector<std::string> Items(imp::ImportReader& r, const std::string& bytes,
     }
     if (item.GroupNick) s += " nick=" + *item.GroupNick;
     if (!item.Error.empty()) s += " error=" + item.Error;
+    if (!item.SkipReason.empty()) s = "skip " + item.SkipName + ": " + item.SkipReason;
     out.push_back(s);
     item.Clear();
   }
@@ -154,6 +155,45 @@ TEST(ImportFrame, CardsJoinTheGroupsTheirItemsNameWithoutCurGroup) {
             "Top\\(New Imported)\\A: one@x.jp\n"
             "Top\\(New Imported)\\B: one@x.jp two@x.jp\n"
             "Top\\(New Imported)\\B\\C: one@x.jp\n");
+}
+
+// The lists come first (one naming no card too), then each entry with its
+// lists ('/' turned into the group path's separator, which stays on each
+// name), and whatever was left out in file order between them.
+TEST(ImportLdifReader, ListsFirstThenCardsWithWhatWasLeftOutInFileOrder) {
+  const std::string bytes =
+      "dn: cn=A,mail=a@x.jp\nmail: a@x.jp\n\n"
+      "dn: cn=bad\nmail:: !!!!\n\n"  // line 4: not base64
+      "dn: cn=B,mail=b@x.jp\nmail: b@x.jp\nphoto:< file:///etc/passwd\n\n"  // line 9
+      "dn: cn=B,mail=b@x.jp\nchangetype: delete\n\n"  // line 11
+      "dn: cn=C\nmail: c@x.jp\n\n"
+      "dn: cn=L\nobjectclass: groupOfNames\ncn: Club/Tennis\nmember: cn=B, mail=b@x.jp\nmember: cn=A,mail=a@x.jp\n\n"
+      "dn: cn=E\nobjectclass: groupOfNames\ncn: Empty\n";
+  const std::unique_ptr<imp::ImportReader> r = imp::MakeLdifReader();
+  const std::vector<std::string> want = {"group in Club\\/Tennis",
+                                         "group in Empty",
+                                         "card a@x.jp in Club\\/Tennis",
+                                         "skip line 4: unreadable LDIF record, left out",
+                                         "card b@x.jp in Club\\/Tennis",
+                                         "skip line 9: value given as a URL (:<), not read",
+                                         "skip line 11: change record, not an entry: left out",
+                                         "card c@x.jp"};
+  EXPECT_EQ(Items(*r, bytes), want);
+  EXPECT_EQ(r->Chosen(), Encoding::Utf8);
+  EXPECT_TRUE(r->NamesCards());
+}
+
+TEST(ImportLdifReader, RefusesAFileWithoutAnyEntry) {
+  for (const std::string bytes :
+       {"", "name,mail\r\nAnn,ann@x.jp\r\n", "# only a comment\n\n", "dn: cn=x\nmail:: !!!!\n"}) {
+    SCOPED_TRACE(bytes);
+    const std::unique_ptr<imp::ImportReader> r = imp::MakeLdifReader();
+    imp::ReaderInput in;
+    in.Bytes = bytes;
+    in.FileName = "in.ldif";
+    EXPECT_EQ(r->Open(in), imp::OpenResult::Refused);
+    EXPECT_EQ(r->Problem(), "in.ldif\r\nNo LDIF entry (dn:) in this file.");
+  }
 }
 
 }  // namespace
