@@ -39,6 +39,7 @@ void ImportItem::Clear() {
   GroupNick.reset();
   Error.clear();
   Failed = false;
+  Skipped.clear();
 }
 
 int ImportReader::Preview(int, std::vector<std::string>& fields) {
