@@ -19,11 +19,11 @@ class CsvReader final : public ImportReader {
   OpenResult Open(const ReaderInput& in) override;
   bool Next(ImportItem& item) override;
   int Preview(int n, std::vector<std::string>& fields) override;
-  Encoding Chosen() const override { return detect_ ? layout_.Chosen : file_.Chosen(); }
+  Encoding Chosen() const override { return detect_ ? layout_->Chosen : file_.Chosen(); }
   std::uint64_t Done() const override { return detect_ ? pos_ : file_.BytesRead(); }
-  std::uint64_t Total() const override { return detect_ ? layout_.Text().size() : file_.Size(); }
+  std::uint64_t Total() const override { return detect_ ? layout_->Text().size() : file_.Size(); }
 
-  const CsvLayout& Layout() const { return layout_; }
+  const CsvLayout& Layout() const { return *layout_; }
 
  private:
   // One record: a line, with the lines a quoted field runs over, in CP932.
@@ -34,7 +34,8 @@ class CsvReader final : public ImportReader {
   bool SkipsFirst(const std::vector<std::string>& cells) const;
 
   bool detect_ = false;
-  CsvLayout layout_;
+  CsvLayout own_;
+  const CsvLayout* layout_ = &own_;
   std::size_t pos_ = 0;
   std::vector<exch::ColumnTarget> columns_;  // per row of the mapping
   ImportFile file_;

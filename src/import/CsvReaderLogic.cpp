@@ -34,13 +34,18 @@ OpenResult CsvReader::Open(const ReaderInput& in) {
     file_.OpenView(in.Bytes, in.Wanted, in.Utf16);
     return OpenResult::Ready;
   }
-  ReadCsvLayout(in.Bytes, in.Utf16, in.Wanted, in.Delimiter, layout_);
+  if (in.Layout) {
+    layout_ = in.Layout;
+  } else {
+    ReadCsvLayout(in.Bytes, in.Utf16, in.Wanted, in.Delimiter, own_);
+    layout_ = &own_;
+  }
   for (const MappingRow& row : rows_ ? *rows_ : kNoRows) {
     exch::ColumnTarget t = row.Detected.Target == row.TargetIndex ? row.Detected : exch::ColumnTarget{};
     t.Target = row.TargetIndex;
     if (t.Target == exch::kOtherField && t.Name.empty()) {
       const auto k = static_cast<std::size_t>(row.Source);
-      t.Name = exch::OtherFieldName(k < layout_.HeaderCells.size() ? layout_.HeaderCells[k] : "", k);
+      t.Name = exch::OtherFieldName(k < layout_->HeaderCells.size() ? layout_->HeaderCells[k] : "", k);
     }
     columns_.push_back(std::move(t));
   }
@@ -50,8 +55,8 @@ OpenResult CsvReader::Open(const ReaderInput& in) {
 bool CsvReader::ReadRecord(std::string& record) {
   if (detect_) {
     std::string_view rec;
-    if (!NextCsvRecord(layout_.Text(), pos_, layout_.Delimiter, rec)) return false;
-    plat::text::TextToCp932(rec, layout_.Decode, record);
+    if (!NextCsvRecord(layout_->Text(), pos_, layout_->Delimiter, rec)) return false;
+    plat::text::TextToCp932(rec, layout_->Decode, record);
     return true;
   }
   if (!file_.ReadLine(record)) return false;
@@ -63,7 +68,7 @@ bool CsvReader::ReadRecord(std::string& record) {
 }
 
 bool CsvReader::SkipsFirst(const std::vector<std::string>& cells) const {
-  if (detect_) return layout_.Header;
+  if (detect_) return layout_->Header;
   // A header naming the targets (the CSV export writes one), or the field
   // names the designed exports write first.
   return IsHeaderLine(rows_ ? *rows_ : kNoRows, cells) || NamesFields(cells);
@@ -100,7 +105,7 @@ bool CsvReader::NextDesigned(ImportItem& item) {
 bool CsvReader::NextDetected(ImportItem& item) {
   const std::vector<MappingRow>& rows = rows_ ? *rows_ : kNoRows;
   while (ReadRecord(record_)) {
-    SplitCsvFields(record_, layout_.Delimiter, fields_);
+    SplitCsvFields(record_, layout_->Delimiter, fields_);
     if (Blank(fields_)) continue;
     const bool first = first_;
     first_ = false;
@@ -148,7 +153,7 @@ int CsvReader::Preview(int n, std::vector<std::string>& fields) {
   int read = 0;
   while (read < n && ReadRecord(record_)) {
     if (detect_) {
-      SplitCsvFields(record_, layout_.Delimiter, fields);
+      SplitCsvFields(record_, layout_->Delimiter, fields);
       if (Blank(fields)) continue;
     }
     ++read;
@@ -157,7 +162,7 @@ int CsvReader::Preview(int n, std::vector<std::string>& fields) {
   // The preview shows what is there; the run reports the losses.
   std::replace(last.begin(), last.end(), kLostChar, '?');
   if (detect_)
-    SplitCsvFields(last, layout_.Delimiter, fields);
+    SplitCsvFields(last, layout_->Delimiter, fields);
   else
     SplitCsvLine(last, fields);
   return read;

@@ -128,6 +128,7 @@ void TImportForm::FileChosen(const std::string& path) {
 bool TImportForm::LoadInput(const std::string& path) {
   if (inputReady_ && inputPath_ == path) return true;
   inputPath_ = path;
+  layoutKey_.clear();  // other bytes, maybe in the same place
   const char* why = ReadImportInput(path, input_, inputUtf16_);
   inputReady_ = why == nullptr;
   if (why) {
@@ -179,8 +180,7 @@ void TImportForm::DelimiterChange(char d) {
 
 void TImportForm::ApplyLayout() {
   if (!LoadInput(FileName)) return;
-  CsvLayout layout;
-  ReadCsvLayout(input_, inputUtf16_, EncodingWanted, DelimiterWanted, layout);
+  const CsvLayout& layout = Layout();
   DelimiterChosen = layout.Delimiter;
   HeaderFound = layout.Header;
   for (MappingRow& r : Rows) {

@@ -57,6 +57,7 @@
 #include <vector>
 
 #include "exchange/CsvColumns.h"
+#include "import/CsvLayoutLogic.h"
 #include "import/ImportReader.h"
 #include "import/ImportTextLogic.h"
 #include "platform/Dialogs.h"
@@ -197,6 +198,9 @@ class TImportForm {
   ReaderInput Input() const;
   // The "any CSV" template reads its layout from the file.
   bool Detecting() const { return Template == 0; }
+  // The layout of the chosen file with the choices made, read once for
+  // them: the preview, the rows and the run share it.
+  const CsvLayout& Layout() const;
   // The row of kTemplates for Template, or nullptr.
   const ImportTemplate* TemplateRow() const;
   // Reads path into input_ unless it holds it already; a refusal is
@@ -219,6 +223,8 @@ class TImportForm {
   std::string inputPath_;
   bool inputReady_ = false;
   bool inputUtf16_ = false;
+  mutable CsvLayout layout_;
+  mutable std::string layoutKey_;
   // 0x7F is the loss marker of converted text; in Shift-JIS text it is a
   // control byte of the file.
   bool delIsLoss_ = false;

@@ -67,6 +67,8 @@ struct ImportItem {
   void Clear();
 };
 
+struct CsvLayout;  // CsvLayoutLogic.h
+
 // What a reader reads. Bytes stay alive and unchanged while it reads.
 struct ReaderInput {
   std::string_view Bytes;  // the chosen file, read whole
@@ -78,6 +80,9 @@ struct ReaderInput {
   // The "any CSV" template: encoding, delimiter and header are detected.
   bool Detect = false;
   char Delimiter = 0;  // the user's delimiter; 0: detected
+  // The layout read from Bytes already (it reads the whole file once), or
+  // null; it stays alive while the reader reads.
+  const CsvLayout* Layout = nullptr;
 };
 
 enum class OpenResult {

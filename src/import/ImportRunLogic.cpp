@@ -138,7 +138,21 @@ ReaderInput TImportForm::Input() const {
   in.Rows = &Rows;
   in.Detect = Detecting();
   in.Delimiter = DelimiterWanted;
+  if (in.Detect) in.Layout = &Layout();
   return in;
+}
+
+const CsvLayout& TImportForm::Layout() const {
+  // The bytes are read anew only when a file is chosen; their place, size
+  // and the choices name the layout.
+  std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(input_.data())) + ":" +
+                    std::to_string(input_.size()) + ":" + std::to_string(static_cast<int>(EncodingWanted)) + ":" +
+                    std::to_string(DelimiterWanted) + (inputUtf16_ ? ":16" : "");
+  if (key != layoutKey_) {
+    ReadCsvLayout(input_, inputUtf16_, EncodingWanted, DelimiterWanted, layout_);
+    layoutKey_ = std::move(key);
+  }
+  return layout_;
 }
 
 void TImportForm::Run(ImportReader& reader, bool fromFile) {
