@@ -106,6 +106,10 @@ int Import(const std::vector<std::string>& args, int combine) {
     if (!form.InputReady() || (row.Input == imp::InputKind::Columns && !form.OptionPnlEnabled)) return 1;
   }
   // SRC:TARGET pairs; TARGET is an index or a label of the mapping list.
+  // A map replaces what the header or the address column gave: a script
+  // gets the columns it names, and no others.
+  if (!map.empty())
+    for (imp::MappingRow& r : form.Rows) form.MapColumn(r.Source, 0);
   std::size_t start = 0;
   while (start < map.size()) {
     std::size_t end = map.find(',', start);

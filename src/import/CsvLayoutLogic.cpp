@@ -35,6 +35,8 @@ void ReadCsvLayout(std::string_view bytes, bool utf16, Encoding wanted, char del
     out.Decode = out.Chosen;
   }
   if (out.Decode == Encoding::Utf8 && out.Text().substr(0, 3) == "\xEF\xBB\xBF") out.skip_ = 3;
+  // Never part of a character in these encodings (UTF-16 is UTF-8 by now).
+  out.size_ = out.Text().find('\x1a');
   const std::string_view text = out.Text();
   out.Delimiter = delimiter ? delimiter : DetectDelimiter(text);
   const std::vector<std::vector<std::string>> first = FirstRecords(text, out.Delimiter, kLayoutRecords);

@@ -27,11 +27,13 @@ struct CsvLayout {
 
   // The file's text after any byte-order mark, in Decode. Views the bytes
   // given to ReadCsvLayout, or text converted here.
-  std::string_view Text() const { return std::string_view(own_.empty() ? source_ : own_).substr(skip_); }
+  // A byte 0x1A ends it, as it ends every import text (ImportFile).
+  std::string_view Text() const { return std::string_view(own_.empty() ? source_ : own_).substr(skip_, size_); }
 
   std::string own_;
   std::string_view source_;
   std::size_t skip_ = 0;
+  std::size_t size_ = std::string_view::npos;
 };
 
 // Reads the layout of a file's bytes (utf16: they were UTF-16 and are UTF-8
