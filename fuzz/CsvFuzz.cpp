@@ -1,6 +1,7 @@
-// The CSV splitter and the CSV import (any CSV with a mapping, and the two
-// fixed tables). Input: template and encoding byte, eight target bytes for
-// the first columns of "any CSV", then the file.
+// The CSV splitter and the CSV import (any CSV with its detected layout and
+// a mapping, and the two fixed tables). Input: a byte for the template, the
+// encoding and the delimiter, eight target bytes for the first columns of
+// "any CSV" (0: as detected), then the file.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -50,12 +51,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SplitterProperties(file);
 
   const int tmpl = data[0] % 3;
-  fuzzsupport::ImportBench bench(tmpl, fuzzsupport::PickEncoding(static_cast<std::uint8_t>(data[0] / 3)));
+  // Every encoding and delimiter a user may choose, detection included.
+  constexpr imp::Encoding kEncodings[] = {imp::Encoding::Auto, imp::Encoding::Cp932, imp::Encoding::Utf8,
+                                          imp::Encoding::Utf16, imp::Encoding::Cp1252};
+  constexpr char kDelimiters[] = {0, ',', ';', '\t', '|'};
+  const int choice = data[0] / 3;
+  fuzzsupport::ImportBench bench(tmpl, tmpl == 0 ? kEncodings[choice % 5]
+                                                 : fuzzsupport::PickEncoding(static_cast<std::uint8_t>(choice)));
+  if (tmpl == 0) bench.form.DelimiterWanted = kDelimiters[(choice / 5) % 5];
   const std::string path = fuzzsupport::Scratch() + "in.csv";
   fuzzsupport::WriteFile(path, file);
   bench.form.FileChosen(path);
+  // A zero map byte keeps what the header or the address column gave.
   if (tmpl == 0)
-    for (std::size_t col = 0; col < kMapBytes; ++col) bench.form.MapColumn(static_cast<int>(col), data[1 + col] % imp::kTargetCount);
+    for (std::size_t col = 0; col < kMapBytes; ++col)
+      if (data[1 + col] != 0) bench.form.MapColumn(static_cast<int>(col), data[1 + col] % exch::kAllTargetCount);
   bench.form.ExectClick();
   bench.CheckCardsSurviveSaving("CSV import");
   return 0;

@@ -853,6 +853,30 @@ Others</source>
         <translation>自動</translation>
     </message>
     <message>
+        <source>Delimiter(&amp;L)</source>
+        <translation>区切り文字(&amp;L)</translation>
+    </message>
+    <message>
+        <source>Comma</source>
+        <translation>カンマ</translation>
+    </message>
+    <message>
+        <source>Semicolon</source>
+        <translation>セミコロン</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>タブ</translation>
+    </message>
+    <message>
+        <source>header</source>
+        <translation>見出し行あり</translation>
+    </message>
+    <message>
+        <source>no header</source>
+        <translation>見出し行なし</translation>
+    </message>
+    <message>
         <source>Importing...</source>
         <translation>インポート中...</translation>
     </message>
@@ -1351,6 +1375,16 @@ Are you reload?</source>
         <translation>%1
 グループが Q7 によって変更されています
 読み込み直しますか?</translation>
+    </message>
+    <message>
+        <source>%1
+No column holds e-mail addresses: map the column of the addresses to &quot;Mail Address&quot;.</source>
+        <translation>%1
+メールアドレスを持つ列がありません。アドレスの列を「メールアドレス」に割り当ててください。</translation>
+    </message>
+    <message>
+        <source>no &quot;@&quot; in the e-mail address</source>
+        <translation>メールアドレスに「@」がありません</translation>
     </message>
     <message>
         <source>%1

@@ -43,14 +43,18 @@ constexpr CommandHelp kCommands[] = {
               "                   print the same groups as export, with page titles, into the\n"
               "                   PDF file OUT.pdf as the print window does (default: section\n"
               "                   Print); copies, collation and the page range as its dialog\n"},
-    {"import", "  import ROOT [--template=N] [--map=SRC:TARGET,...] [--encoding=auto|cp932|utf-8]\n"
-               "              FILE_OR_FOLDER\n"
+    {"import", "  import ROOT [--template=N] [--map=SRC:TARGET,...]\n"
+               "              [--encoding=auto|cp932|utf-8|utf-16|cp1252]\n"
+               "              [--delimiter=comma|semicolon|tab|CHAR] FILE_OR_FOLDER\n"
                "                   import another program's address book into \"(New Imported)\"\n"
                "                   and save the changed groups; N: 0 any CSV (default), 1 Outlook\n"
                "                   Express 4, 2 Netscape 4, 3 version-1 folder, 4 AL-Mail32 file,\n"
                "                   5 EdMax folder, 6 Datula file, 7 vCard file, 8 LDIF file\n"
                "                   (its lists as groups); --map (template 0): CSV column SRC\n"
-               "                   (from 0) to target TARGET (index 0-28 or its label)\n"},
+               "                   (from 0) to target TARGET (index 0-52 or its label);\n"
+               "                   without --map, template 0 maps the columns from the file's\n"
+               "                   header line, or its column of addresses, and detects the\n"
+               "                   delimiter (--delimiter: template 0)\n"},
     {"export-vcard", "  export-vcard ROOT [--version=3.0|4.0] [--all] [--ini=FILE]\n"
                      "                   the cards of the groups checked in FILE's section Group\n"
                      "                   (default: ROOT/Q7Addr.ini; --all: every card) as a UTF-8\n"

@@ -22,13 +22,38 @@
 
 namespace cli {
 
-// import ROOT [--template=N] [--map=SRC:TARGET,...] [--encoding=...] FILE_OR_FOLDER:
+namespace {
+
+bool ImportEncoding(const std::string& v, imp::Encoding& enc) {
+  if (v == "auto") enc = imp::Encoding::Auto;
+  else if (v == "cp932" || v == "shift-jis" || v == "sjis") enc = imp::Encoding::Cp932;
+  else if (v == "utf-8" || v == "utf8") enc = imp::Encoding::Utf8;
+  else if (v == "utf-16" || v == "utf16") enc = imp::Encoding::Utf16;
+  else if (v == "cp1252" || v == "windows-1252") enc = imp::Encoding::Cp1252;
+  else return false;
+  return true;
+}
+
+// A quote or a line end would end cells inside quoted text.
+bool ImportDelimiter(const std::string& v, char& delimiter) {
+  if (v == "comma") delimiter = ',';
+  else if (v == "semicolon") delimiter = ';';
+  else if (v == "tab") delimiter = '\t';
+  else if (v.size() == 1 && v[0] != '"' && v[0] != '\r' && v[0] != '\n' && v[0] != ' ') delimiter = v[0];
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+// import ROOT [--template=N] [--map=SRC:TARGET,...] [--encoding=...] [--delimiter=...] FILE_OR_FOLDER:
 // what the import dialog does with the same choices, then "Save".
 int Import(const std::vector<std::string>& args, int combine) {
   std::vector<std::string> pos;
   int tmpl = 0;
   std::string map;
   imp::Encoding enc = imp::Encoding::Auto;
+  char delimiter = 0;
   auto bad = [](const std::string& what) { return BadUsage(what); };
   for (const std::string& a : args) {
     if (a.rfind("--template=", 0) == 0) {
@@ -39,11 +64,11 @@ int Import(const std::vector<std::string>& args, int combine) {
     } else if (a.rfind("--map=", 0) == 0) {
       map = a.substr(6);
     } else if (a.rfind("--encoding=", 0) == 0) {
-      const std::string v = a.substr(11);
-      if (v == "auto") enc = imp::Encoding::Auto;
-      else if (v == "cp932" || v == "shift-jis" || v == "sjis") enc = imp::Encoding::Cp932;
-      else if (v == "utf-8" || v == "utf8") enc = imp::Encoding::Utf8;
-      else return bad("bad encoding '" + v + "' (auto, cp932 or utf-8)");
+      if (!ImportEncoding(a.substr(11), enc))
+        return bad("bad encoding '" + a.substr(11) + "' (auto, cp932, utf-8, utf-16 or cp1252)");
+    } else if (a.rfind("--delimiter=", 0) == 0) {
+      if (!ImportDelimiter(a.substr(12), delimiter))
+        return bad("bad delimiter '" + a.substr(12) + "' (comma, semicolon, tab or one character)");
     } else if (a.rfind("--", 0) == 0) {
       return bad("unknown option '" + a + "'");
     } else {
@@ -52,6 +77,7 @@ int Import(const std::vector<std::string>& args, int combine) {
   }
   if (pos.size() != 2) return BadUsage("import needs ROOT and FILE_OR_FOLDER");
   if (!map.empty() && tmpl != 0) return bad("--map applies to template 0 only");
+  if (delimiter && tmpl != 0) return bad("--delimiter applies to template 0 only");
   const imp::ImportTemplate& row = imp::kTemplates[static_cast<std::size_t>(tmpl)];
   const bool folder = row.Input == imp::InputKind::Folder;
   std::string source = plat::fs::FromDiskPath(pos[1]);
@@ -70,6 +96,7 @@ int Import(const std::vector<std::string>& args, int combine) {
   imp::TImportForm form;
   form.Init(book, d);
   form.EncodingWanted = enc;
+  form.DelimiterWanted = delimiter;
   form.Template = tmpl;
   form.SetTemplateMode();
   if (folder) {
@@ -80,6 +107,10 @@ int Import(const std::vector<std::string>& args, int combine) {
     if (!form.InputReady() || (row.Input == imp::InputKind::Columns && !form.OptionPnlEnabled)) return 1;
   }
   // SRC:TARGET pairs; TARGET is an index or a label of the mapping list.
+  // A map replaces what the header or the address column gave: a script
+  // gets the columns it names, and no others.
+  if (!map.empty())
+    for (imp::MappingRow& r : form.Rows) form.MapColumn(r.Source, 0);
   std::size_t start = 0;
   while (start < map.size()) {
     std::size_t end = map.find(',', start);
@@ -93,13 +124,18 @@ int Import(const std::vector<std::string>& args, int combine) {
     if (stop != pair.c_str() + colon || src < 0) return bad("bad map '" + pair + "': bad column");
     const std::string tgt = pair.substr(colon + 1);
     int target = -1;
-    for (int i = 0; i < imp::kTargetCount; ++i)
-      if (tgt == imp::kTargetLabels[static_cast<std::size_t>(i)]) target = i;
+    for (int i = 0; i < exch::kAllTargetCount; ++i)
+      if (tgt == exch::TargetLabel(i)) target = i;
     if (target < 0 && !tgt.empty() && tgt.find_first_not_of("0123456789") == std::string::npos && tgt.size() <= 2)
       target = std::stoi(tgt);
-    if (target < 0 || target >= imp::kTargetCount) return bad("bad map '" + pair + "': bad target");
+    if (target < 0 || target >= exch::kAllTargetCount) return bad("bad map '" + pair + "': bad target");
     if (!form.MapColumn(static_cast<int>(src), target))
       return bad("bad map '" + pair + "': the file's first line has no column " + std::to_string(src));
+  }
+  if (row.Input == imp::InputKind::Columns && !form.HasAddressColumn()) {
+    // Refused before the run: no group is made for nothing.
+    std::fprintf(stderr, "no column of %s holds e-mail addresses; give --map\n", pos[1].c_str());
+    return 1;
   }
   form.ExectClick();
   const bool ok = form.OptionPnlEnabled;

@@ -241,6 +241,11 @@ std::vector<ColumnTarget> RecognizeHeader(const std::vector<std::string>& cells)
     if (map[i].Target == kOtherField && map[i].Name.empty()) map[i].Name = OtherFieldName(cells[i], i);
   }
   if (filled == 0 || known < std::min<std::size_t>(2, filled)) return {};
+  // A lone cell holding a delimiter is a whole line split at the wrong one
+  // ("First Name;Primary Email" read with commas), not a field's name.
+  if (filled == 1)
+    for (const std::string& c : cells)
+      if (c.find_first_of(",;\t") != std::string::npos) return {};
   bool jobTitle = false, birthYear = false;
   for (const ColumnTarget& c : map) {
     jobTitle = jobTitle || c.Target == 7;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bookwin/BookWindow.h"
+#include "import/CsvLayoutLogic.h"
 #include "platform/FileSystem.h"
 #include "platform/PlatformConfig.h"
 
@@ -19,6 +20,11 @@ std::string BaseName(const std::string& path) {
 // and a huge file chosen by mistake does not hang the dialog.
 constexpr int kMemoLines = 20000;
 constexpr std::size_t kMemoBytes = 4u << 20;
+
+
+// The targets a row may take: the further ones only where the reader can
+// put them (the "any CSV" template).
+int MaxTarget(int tmpl) { return tmpl == 0 ? exch::kAllTargetCount : kTargetCount; }
 
 }  // namespace
 
@@ -41,6 +47,7 @@ void TImportForm::Init(store::TAllList& book, dlg::Dialogs& dialogs) {
   Captions.TargetColumn = "Ostra Section";
   Captions.Encoding = "Encoding(&E)";
   Captions.ChooseFolder = "Folder(&D)...";
+  Captions.Delimiter = "Delimiter(&L)";
   Folder = plat::fs::CurrentDir();
   SetTemplateMode();
 }
@@ -114,11 +121,14 @@ void TImportForm::FileChosen(const std::string& path) {
     ShowMemo();
   else if (ShowRecord(1) && row->Table)
     ApplyTemplate(row->Table);
+  else if (Detecting() && OptionPnlEnabled)
+    ApplyLayout();
 }
 
 bool TImportForm::LoadInput(const std::string& path) {
   if (inputReady_ && inputPath_ == path) return true;
   inputPath_ = path;
+  layoutKey_.clear();  // other bytes, maybe in the same place
   const char* why = ReadImportInput(path, input_, inputUtf16_);
   inputReady_ = why == nullptr;
   if (why) {
@@ -153,10 +163,43 @@ void TImportForm::EncodingChange(Encoding e) {
   if (FileName.empty()) return;
   const ImportTemplate* row = TemplateRow();
   if (!row) return;
-  if (row->Input == InputKind::Columns)
-    ShowRecord(RecNo);
-  else if (row->Input == InputKind::File && LoadInput(FileName))
+  if (row->Input == InputKind::Columns) {
+    if (ShowRecord(RecNo) && Detecting()) ApplyLayout();
+  } else if (row->Input == InputKind::File && LoadInput(FileName))
     ShowMemo();
+}
+
+void TImportForm::DelimiterChange(char d) {
+  DelimiterWanted = d;
+  // Other cells, other columns: the rows are made anew.
+  if (FileName.empty() || !Detecting()) return;
+  Rows.clear();
+  SelectedRow = -1;
+  if (ShowRecord(RecNo)) ApplyLayout();
+}
+
+void TImportForm::ApplyLayout() {
+  if (!LoadInput(FileName)) return;
+  const CsvLayout& layout = Layout();
+  DelimiterChosen = layout.Delimiter;
+  HeaderFound = layout.Header;
+  for (MappingRow& r : Rows) {
+    const auto k = static_cast<std::size_t>(r.Source);
+    exch::ColumnTarget t;
+    if (layout.Header && k < layout.Columns.size())
+      t = layout.Columns[k];
+    else if (!layout.Header && r.Source == layout.AddressColumn)
+      t.Target = 2;
+    r.Detected = t;
+    r.TargetIndex = t.Target;
+    r.Target = exch::TargetLabel(t.Target);
+    r.Checked = t.Target != 0;
+  }
+}
+
+bool TImportForm::HasAddressColumn() const {
+  return std::any_of(Rows.begin(), Rows.end(),
+                     [](const MappingRow& r) { return r.TargetIndex == 2 || r.TargetIndex == exch::kOtherMail; });
 }
 
 void TImportForm::ChooseFolderClick() {
@@ -260,16 +303,16 @@ void TImportForm::ImportItemClick(int row) {
   if (row < 0 || row >= static_cast<int>(Rows.size())) return;
   SelectedRow = row;
   const int t = Rows[static_cast<std::size_t>(row)].TargetIndex;
-  PrItemIndex = t >= 0 && t < kTargetCount ? t : 0;
+  PrItemIndex = t >= 0 && t < exch::kAllTargetCount ? t : 0;
   PrItemVisible = true;
 }
 
 void TImportForm::PrItemExit(int index) {
-  if (SelectedRow >= 0 && SelectedRow < static_cast<int>(Rows.size()) && index >= 0 && index < kTargetCount) {
+  if (SelectedRow >= 0 && SelectedRow < static_cast<int>(Rows.size()) && index >= 0 && index < MaxTarget(Template)) {
     MappingRow& r = Rows[static_cast<std::size_t>(SelectedRow)];
     if (r.TargetIndex != index) {
       r.TargetIndex = index;
-      r.Target = kTargetLabels[static_cast<std::size_t>(index)];
+      r.Target = exch::TargetLabel(index);
       r.Checked = index != 0;
     }
   }
@@ -293,11 +336,11 @@ void TImportForm::CheckRow(int row, bool on) {
 }
 
 bool TImportForm::MapColumn(int source, int target) {
-  if (target < 0 || target >= kTargetCount) return false;
+  if (target < 0 || target >= MaxTarget(Template)) return false;
   for (MappingRow& r : Rows) {
     if (r.Source != source) continue;
     r.TargetIndex = target;
-    r.Target = kTargetLabels[static_cast<std::size_t>(target)];
+    r.Target = exch::TargetLabel(target);
     r.Checked = target != 0;
     return true;
   }
@@ -309,6 +352,15 @@ void TImportForm::ExectClick() {
   if (!row) return;
   const bool fromFile = row->Input != InputKind::Folder;
   if (fromFile && BaseName(FileName).empty()) return;
+  if (row->Input == InputKind::Columns && !HasAddressColumn()) {
+    // Nothing could be imported: said before the run, which would open a
+    // group for nothing.
+    if (dialogs_)
+      dialogs_->MessageBox(InFileName + "\r\nNo column holds e-mail addresses: map the column of the addresses to "
+                                        "\"Mail Address\".",
+                           dlg::BoxType::Error, {dlg::Button::Ok});
+    return;
+  }
   const std::unique_ptr<ImportReader> reader = row->Make();
   Run(*reader, fromFile);
 }

@@ -28,10 +28,13 @@
 //   Memo1                          Memo (lines joined with CR LF)
 //   the folder list's folder       Folder (ending with '/')
 //   encoding choice / chosen       EncodingWanted / EncodingChosen
+//   delimiter choice / chosen      DelimiterWanted (0 auto) / DelimiterChosen,
+//                                  HeaderFound (the "any CSV" template)
 // Events -> handlers: TemplateSelClick(t), SelectFileClick(),
 // ChooseFolderClick() (the folder chooser), RecNoChange(n),
 // ImportItemClick(row), PrItemExit(index), UpBtnClick(), DownBtnClick(),
-// CheckRow(row, on) (a check box clicked), EncodingChange(e), ExectClick().
+// CheckRow(row, on) (a check box clicked), EncodingChange(e),
+// DelimiterChange(d), ExectClick().
 // Refresh every control from the members after each handler.
 //
 // Progress: during a run the reader calls Progress(done, total) now and
@@ -54,6 +57,7 @@
 #include <vector>
 
 #include "exchange/CsvColumns.h"
+#include "import/CsvLayoutLogic.h"
 #include "import/ImportReader.h"
 #include "import/ImportTextLogic.h"
 #include "platform/Dialogs.h"
@@ -75,7 +79,7 @@ inline constexpr const char* kControlInAddress = "control character in the e-mai
 
 struct ImportCaptions {
   std::string EndBtn, SelectFile, Exect, Label2, UpBtn, DownBtn, Label1, TemplateSel, FileStrip;
-  std::string SourceColumn, TargetColumn, Encoding, ChooseFolder;
+  std::string SourceColumn, TargetColumn, Encoding, ChooseFolder, Delimiter;
 };
 
 // One field of one card that lost characters.
@@ -111,7 +115,15 @@ class TImportForm {
   void DownBtnClick();
   void CheckRow(int row, bool on);
   void EncodingChange(Encoding e);
+  void DelimiterChange(char d);
   void ExectClick();
+  // The "any CSV" template: the rows mapped from the file's header, or its
+  // address column (FileChosen, and after a change of encoding or
+  // delimiter).
+  void ApplyLayout();
+  // True when a row maps a column to an e-mail address; a CSV run without
+  // one would import nothing and is refused.
+  bool HasAddressColumn() const;
 
   // ---- the runs ----
   store::TreeNode* OpenImportGroup(std::string name);
@@ -147,6 +159,9 @@ class TImportForm {
   std::string Folder;
   Encoding EncodingWanted = Encoding::Auto;
   Encoding EncodingChosen = Encoding::Cp932;
+  char DelimiterWanted = 0;
+  char DelimiterChosen = ',';
+  bool HeaderFound = false;
   std::vector<LossEntry> LossReport;
   // Cards of the last run the book could not take, by name, with the
   // reason (a vCard without any e-mail address); shown with the losses.
@@ -181,6 +196,11 @@ class TImportForm {
   store::TreeNode* OpenPath(store::TreeNode* root, const GroupPath& path);
   bool Tick(const ImportReader& r);  // false: cancelled
   ReaderInput Input() const;
+  // The "any CSV" template reads its layout from the file.
+  bool Detecting() const { return Template == 0; }
+  // The layout of the chosen file with the choices made, read once for
+  // them: the preview, the rows and the run share it.
+  const CsvLayout& Layout() const;
   // The row of kTemplates for Template, or nullptr.
   const ImportTemplate* TemplateRow() const;
   // Reads path into input_ unless it holds it already; a refusal is
@@ -203,6 +223,8 @@ class TImportForm {
   std::string inputPath_;
   bool inputReady_ = false;
   bool inputUtf16_ = false;
+  mutable CsvLayout layout_;
+  mutable std::string layoutKey_;
   // 0x7F is the loss marker of converted text; in Shift-JIS text it is a
   // control byte of the file.
   bool delIsLoss_ = false;

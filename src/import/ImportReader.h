@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "exchange/CsvColumns.h"
+#include "exchange/CsvHeaders.h"
 #include "import/ImportTextLogic.h"
 #include "store/Card.h"
 
@@ -36,6 +37,9 @@ struct MappingRow {
   int TargetIndex = 0;
   int Source = 0;  // column, from 0
   bool Checked = false;
+  // What a recognised header gave the column (types, X- name, type column);
+  // it applies while TargetIndex is still its Target.
+  exch::ColumnTarget Detected;
   bool operator==(const MappingRow&) const = default;
 };
 
@@ -60,9 +64,13 @@ struct ImportItem {
   // A record the reader left out, listed with the cards left out: what it
   // was ("line 12") and why.
   std::string SkipName, SkipReason;
+  // Not empty: Card is left out, listed by its name with this reason.
+  std::string Skipped;
 
   void Clear();
 };
+
+struct CsvLayout;  // CsvLayoutLogic.h
 
 // What a reader reads. Bytes stay alive and unchanged while it reads.
 struct ReaderInput {
@@ -72,6 +80,12 @@ struct ReaderInput {
   std::string Folder;    // a folder template's folder, ending with '/'
   std::string FileName;  // the chosen file's name, for messages
   const std::vector<MappingRow>* Rows = nullptr;  // the CSV mapping
+  // The "any CSV" template: encoding, delimiter and header are detected.
+  bool Detect = false;
+  char Delimiter = 0;  // the user's delimiter; 0: detected
+  // The layout read from Bytes already (it reads the whole file once), or
+  // null; it stays alive while the reader reads.
+  const CsvLayout* Layout = nullptr;
 };
 
 enum class OpenResult {

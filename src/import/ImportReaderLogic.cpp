@@ -42,6 +42,7 @@ void ImportItem::Clear() {
   Failed = false;
   SkipName.clear();
   SkipReason.clear();
+  Skipped.clear();
 }
 
 int ImportReader::Preview(int, std::vector<std::string>& fields) {

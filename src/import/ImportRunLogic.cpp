@@ -123,6 +123,9 @@ void AppendAll(store::TAddrRec& to, store::TAddrRec& from) {
   AppendList(to.Other, from.Other);
 }
 
+// Text converted into CP932 marks its losses with 0x7F.
+bool ConvertedText(Encoding e) { return e != Encoding::Cp932 && e != Encoding::Auto; }
+
 }  // namespace
 
 ReaderInput TImportForm::Input() const {
@@ -133,7 +136,23 @@ ReaderInput TImportForm::Input() const {
   in.Folder = Folder;
   in.FileName = InFileName;
   in.Rows = &Rows;
+  in.Detect = Detecting();
+  in.Delimiter = DelimiterWanted;
+  if (in.Detect) in.Layout = &Layout();
   return in;
+}
+
+const CsvLayout& TImportForm::Layout() const {
+  // The bytes are read anew only when a file is chosen; their place, size
+  // and the choices name the layout.
+  std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(input_.data())) + ":" +
+                    std::to_string(input_.size()) + ":" + std::to_string(static_cast<int>(EncodingWanted)) + ":" +
+                    std::to_string(DelimiterWanted) + (inputUtf16_ ? ":16" : "");
+  if (key != layoutKey_) {
+    ReadCsvLayout(input_, inputUtf16_, EncodingWanted, DelimiterWanted, layout_);
+    layoutKey_ = std::move(key);
+  }
+  return layout_;
 }
 
 void TImportForm::Run(ImportReader& reader, bool fromFile) {
@@ -156,7 +175,7 @@ void TImportForm::Run(ImportReader& reader, bool fromFile) {
     case OpenResult::NothingDone: EndRun(true); return;
   }
   EncodingChosen = reader.Chosen();
-  delIsLoss_ = EncodingChosen == Encoding::Utf8;
+  delIsLoss_ = ConvertedText(EncodingChosen);
   if (!BeginRun()) return;
   store::TreeNode* root = SelectedNode();
   paths_.clear();
@@ -165,7 +184,7 @@ void TImportForm::Run(ImportReader& reader, bool fromFile) {
   while (reader.Next(item)) {
     // A folder's files are each read in their own encoding.
     EncodingChosen = reader.Chosen();
-    delIsLoss_ = EncodingChosen == Encoding::Utf8;
+    delIsLoss_ = ConvertedText(EncodingChosen);
     Take(item, reader, root);
     if (item.Failed) ok = false;
     item.Clear();
@@ -195,6 +214,10 @@ store::TreeNode* TImportForm::OpenPath(store::TreeNode* root, const GroupPath& p
 
 void TImportForm::Take(ImportItem& item, const ImportReader& reader, store::TreeNode* root) {
   if (!item.SkipReason.empty()) SkipReport.push_back(LossEntry{item.SkipName, item.SkipReason});
+  if (item.Card && !item.Skipped.empty()) {
+    Skip(*item.Card, item.Skipped.c_str());
+    return;
+  }
   if (item.Card && reader.NamesCards()) {
     store::TAddrRec& card = *item.Card;
     if (card.PrefEmail.empty()) {

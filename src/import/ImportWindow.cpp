@@ -1,6 +1,7 @@
 #include "import/ImportWindow.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -40,6 +41,20 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const std::string& caption)
   return l;
 }
 
+// The choices of the encoding and delimiter boxes, in their order.
+constexpr std::array<Encoding, 5> kEncodings = {Encoding::Auto, Encoding::Cp932, Encoding::Utf8, Encoding::Utf16,
+                                                Encoding::Cp1252};
+constexpr std::array<char, 4> kDelimiters = {0, ',', ';', '\t'};
+
+QString DelimiterText(char d) {
+  switch (d) {
+    case ',': return ui::Tr(ui::ctx::kImport, "Comma");
+    case ';': return ui::Tr(ui::ctx::kImport, "Semicolon");
+    case '\t': return ui::Tr(ui::ctx::kImport, "Tab");
+    default: return codec::ToQt(std::string(1, d));
+  }
+}
+
 }  // namespace
 
 ImportWindow::ImportWindow(TImportForm& form, QWidget* parent) : QDialog(parent), form_(form) {
@@ -74,12 +89,21 @@ QVBoxLayout* ImportWindow::BuildLeftColumn() {
   encoding_->addItem(ui::TrText(ui::ctx::kImport, QStringLiteral("Auto")));
   encoding_->addItem(QStringLiteral("Shift-JIS"));
   encoding_->addItem(QStringLiteral("UTF-8"));
+  encoding_->addItem(QStringLiteral("UTF-16"));
+  encoding_->addItem(QStringLiteral("Windows-1252"));
   encLabel->setBuddy(encoding_);
   encodingChosen_ = MakeLabel(this, "EncodingChosen", "");
+  delimiterLabel_ = MakeLabel(this, "DelimiterLabel", c.Delimiter);
+  delimiter_ = new QComboBox(this);
+  delimiter_->setObjectName(QStringLiteral("Delimiter"));
+  for (const char* d : {"Auto", "Comma", "Semicolon", "Tab"}) delimiter_->addItem(ui::Tr(ui::ctx::kImport, d));
+  delimiterLabel_->setBuddy(delimiter_);
+  layoutChosen_ = MakeLabel(this, "LayoutChosen", "");
 
   prItem_ = new QListWidget(this);
   prItem_->setObjectName(QStringLiteral("PrItem"));
-  for (const char* label : kTargetLabels) prItem_->addItem(ui::Tr(ui::ctx::kImport, label));
+  for (int t = 0; t < exch::kAllTargetCount; ++t)
+    prItem_->addItem(ui::Tr(ui::ctx::kImport, exch::TargetLabel(t)));
   prItem_->installEventFilter(this);
   prItem_->hide();
 
@@ -92,6 +116,9 @@ QVBoxLayout* ImportWindow::BuildLeftColumn() {
   left->addWidget(encLabel);
   left->addWidget(encoding_);
   left->addWidget(encodingChosen_);
+  left->addWidget(delimiterLabel_);
+  left->addWidget(delimiter_);
+  left->addWidget(layoutChosen_);
   left->addWidget(chooseFolder_);
   left->addWidget(prItem_, 1);
   left->addStretch(0);
@@ -199,8 +226,14 @@ void ImportWindow::ConnectEvents() {
   });
   connect(encoding_, &QComboBox::currentIndexChanged, this, [this](int i) {
     if (updating_) return;
-    const Encoding e = i == 1 ? Encoding::Cp932 : i == 2 ? Encoding::Utf8 : Encoding::Auto;
+    const Encoding e = i >= 0 && i < static_cast<int>(kEncodings.size()) ? kEncodings[static_cast<std::size_t>(i)]
+                                                                          : Encoding::Auto;
     Run([this, e] { form_.EncodingChange(e); });
+  });
+  connect(delimiter_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (updating_) return;
+    const char d = i >= 0 && i < static_cast<int>(kDelimiters.size()) ? kDelimiters[static_cast<std::size_t>(i)] : 0;
+    Run([this, d] { form_.DelimiterChange(d); });
   });
   connect(importItem_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* cur) {
     if (!updating_) form_.SelectedRow = cur ? importItem_->indexOfTopLevelItem(cur) : -1;
@@ -285,7 +318,21 @@ void ImportWindow::RefreshFromLogic() {
   optionPnl_->setVisible(f.OptionPnlVisible);
   optionPnl_->setEnabled(f.OptionPnlEnabled);
   recNo_->setValue(f.RecNo);
-  encoding_->setCurrentIndex(f.EncodingWanted == Encoding::Cp932 ? 1 : f.EncodingWanted == Encoding::Utf8 ? 2 : 0);
+  const auto enc = std::find(kEncodings.begin(), kEncodings.end(), f.EncodingWanted);
+  encoding_->setCurrentIndex(enc == kEncodings.end() ? 0 : static_cast<int>(enc - kEncodings.begin()));
+  const auto delim = std::find(kDelimiters.begin(), kDelimiters.end(), f.DelimiterWanted);
+  delimiter_->setCurrentIndex(delim == kDelimiters.end() ? 0 : static_cast<int>(delim - kDelimiters.begin()));
+  // The delimiter and the header are found by the "any CSV" template only.
+  const bool detecting = f.Template == 0 && f.ImportItemVisible;
+  delimiterLabel_->setVisible(detecting);
+  delimiter_->setVisible(detecting);
+  layoutChosen_->setVisible(detecting);
+  layoutChosen_->setText(!detecting || f.FileName.empty() || !f.OptionPnlEnabled
+                             ? QString()
+                             : QStringLiteral("(%1, %2)").arg(DelimiterText(f.DelimiterChosen),
+                                                             ui::Tr(ui::ctx::kImport, f.HeaderFound ? "header"
+                                                                                                     : "no header")));
+  for (int t = kTargetCount; t < prItem_->count(); ++t) prItem_->item(t)->setHidden(f.Template != 0);
   encodingChosen_->setText(f.FileName.empty() && !f.FolderVisible
                                ? QString()
                                : QStringLiteral("(%1)").arg(QString::fromLatin1(EncodingName(f.EncodingChosen))));

@@ -71,6 +71,9 @@ class ImportWindow : public QDialog {
   QSpinBox* recNo_ = nullptr;
   QComboBox* encoding_ = nullptr;
   QLabel* encodingChosen_ = nullptr;
+  QLabel* delimiterLabel_ = nullptr;
+  QComboBox* delimiter_ = nullptr;
+  QLabel* layoutChosen_ = nullptr;
   QListWidget* prItem_ = nullptr;
   std::array<QRadioButton*, kTemplateCount> templates_{};
   QLabel* inFileName_ = nullptr;

@@ -56,6 +56,8 @@ const std::vector<Template> kTemplates = {
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nGroup is modified by Q7\nAre you reload?")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nNo vCard (BEGIN:VCARD) in this file.")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nNo LDIF entry (dn:) in this file.")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nNo column holds e-mail addresses: map the column of the "
+                                                 "addresses to \"Mail Address\".")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Group[%1] is can not convert")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "File \"%1.adr\" File open error")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "File \"%1.adr\" File read error")},
@@ -104,6 +106,7 @@ const char* const kReportLineTemplates[] = {
 // The reasons after "card : " in the import's report.
 const char* const kReportReasons[] = {
     QT_TRANSLATE_NOOP("Message", "no e-mail address"),
+    QT_TRANSLATE_NOOP("Message", "no \"@\" in the e-mail address"),
     QT_TRANSLATE_NOOP("Message", "control character in the e-mail address"),
     QT_TRANSLATE_NOOP("Message", "unreadable LDIF record, left out"),
     QT_TRANSLATE_NOOP("Message", "value given as a URL (:<), not read"),

@@ -82,9 +82,24 @@ TEST_F(ExchangeCli, ExportedFilesImportIntoAnotherBook) {
   for (int i = 0; i < 28; ++i) map += (i ? "," : "") + std::to_string(i) + ":" + std::to_string(i + 1);
   run = Cli("import " + Q(other) + " --map=" + map + " " + Q(csv));
   ASSERT_EQ(run.status, 0) << run.err;
+  // The map alone: the 28 designed columns, so the first group of each card.
   EXPECT_NE(run.err.find("3 cards and 3 groups added"), std::string::npos) << run.err;
   EXPECT_NE(Cli("cards --raw " + Q(other)).out.find("taro@example.com\t" + exchtest::J("佐藤 太郎") + "\tTop(New Imported)\\Work\n"),
             std::string::npos);
+
+  // No map: the header maps every column, the further ones give each card
+  // every group it was in.
+  std::filesystem::remove_all(other + "Top");
+  std::filesystem::create_directories(other + "Top");
+  run = Cli("import " + Q(other) + " " + Q(csv));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("3 cards and 4 groups added"), std::string::npos) << run.err;
+  const std::string back = Cli("cards --raw " + Q(other)).out;
+  EXPECT_NE(back.find("taro@example.com\t" + exchtest::J("佐藤 太郎") + "\tTop(New Imported)\\Work\n"), std::string::npos);
+  EXPECT_NE(back.find("hanako@example.jp\t" + exchtest::J("山田 花子") +
+                      "\tTop(New Imported)\\Friends;Top(New Imported)\\Work\\Tokyo\n"),
+            std::string::npos)
+      << back;
 }
 
 TEST_F(ExchangeCli, BadArgumentsFailWithOneLine) {

@@ -37,7 +37,8 @@ TEST_F(ImportCli, EveryTemplateImportsAndSaves) {
   const Row rows[] = {
       {0, "csv_twice_combine0/twice.csv", " --map=0:2,1:Name", "new@example.jp\tNew Person\tTop\\(New Imported)",
        "2 cards and 1 groups added"},
-      {1, "oe4_30cols/addr.csv", "", "john@example.com\tSmith, John\tTop\\(New Imported)", "3 cards and 1 groups added"},
+      // The export's first line names the fields: no card.
+      {1, "oe4_30cols/addr.csv", "", "john@example.com\tSmith, John\tTop\\(New Imported)", "2 cards and 1 groups added"},
       {2, "ns4/book.csv", "", "jane@example.org\tJane Doe\tTop\\(New Imported)", "2 cards and 1 groups added"},
       {4, "almail/Address", "", "teacher@example.ac.jp\ta:b\tTop\\(New Imported)\\Friends\\school",
        "8 cards and 3 groups added"},
@@ -95,7 +96,9 @@ TEST_F(ImportCli, BadArgumentsFailWithOneLine) {
       {"import " + Q(Root()) + " --template=9 " + csv, "bad template"},
       {"import " + Q(Root()) + " --template=x " + csv, "bad template"},
       {"import " + Q(Root()) + " --map=0-2 " + csv, "bad map"},
-      {"import " + Q(Root()) + " --map=0:29 " + csv, "bad target"},
+      {"import " + Q(Root()) + " --map=0:53 " + csv, "bad target"},
+      {"import " + Q(Root()) + " --delimiter=ab " + csv, "bad delimiter"},
+      {"import " + Q(Root()) + " --template=1 --delimiter=tab " + csv, "template 0 only"},
       {"import " + Q(Root()) + " --map=9:2 " + csv, "no column 9"},
       {"import " + Q(Root()) + " --template=1 --map=0:2 " + csv, "template 0 only"},
       {"import " + Q(Root()) + " --encoding=latin1 " + csv, "bad encoding"},
@@ -165,6 +168,44 @@ TEST_F(ImportCli, APipeIsImportedWholeAndADeviceIsRefused) {
                                             " --template=4 " + Q(dir / "fifo"));
   EXPECT_EQ(fifo.status, 0) << fifo.err;
   EXPECT_NE(fifo.err.find("0 cards"), std::string::npos) << fifo.err;
+}
+
+TEST_F(ImportCli, AFileWithoutAnAddressColumnIsRefusedWithOneLine) {
+  testsupport::WriteBytes(dir / "names.csv", "Name,Phone\r\nAnn Lee,555-0101\r\n");
+  struct Row {
+    std::string extra, file;
+  };
+  const Row rows[] = {
+      {"", dir / "names.csv"},                   // a header without an address column
+      {" --map=0:3", dir / "names.csv"},         // a map without one
+      {" " + Q("--delimiter=;"), Data("csv_detect_thunderbird_comma_utf8/input.csv")},  // cells run together
+  };
+  for (const Row& r : rows) {
+    const CliRun run = Cli("import " + Q(Root()) + r.extra + " " + Q(r.file));
+    EXPECT_EQ(run.status, 1) << r.extra;
+    EXPECT_EQ(run.err, "no column of " + r.file + " holds e-mail addresses; give --map\n");
+    EXPECT_FALSE(std::filesystem::exists(Root() + "Top/(New Imported)"));
+  }
+}
+
+TEST_F(ImportCli, DelimiterEncodingAndFurtherTargetsByHand) {
+  // Windows-1252 bytes with no Japanese: read as such when asked, and as
+  // Shift-JIS when asked (a different name, same bytes).
+  testsupport::WriteBytes(dir / "w.csv", "x|H\xE9l\xE8ne|+33 1|h@example.fr\r\n");
+  CliRun run = Cli("import " + Q(Root()) + " " + Q("--delimiter=|") + " --encoding=cp1252 --map=1:3,2:Mobile,3:2 " +
+                   Q(dir / "w.csv"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("1 cards and 1 groups added"), std::string::npos) << run.err;
+  std::string cards = Cli("cards --raw " + Q(Root())).out;
+  // No Shift-JIS code for either accented letter: both lost and listed.
+  EXPECT_NE(cards.find("h@example.fr\tH?l?ne\t"), std::string::npos) << cards;
+  EXPECT_NE(run.err.find("h@example.fr : FN"), std::string::npos) << run.err;
+  const std::string adr = testsupport::ReadBytes(Root() + "Top/(New Imported)/" +
+                                                 std::filesystem::directory_iterator(Root() + "Top/(New Imported)")
+                                                     ->path()
+                                                     .filename()
+                                                     .string());
+  EXPECT_NE(adr.find("TEL;CELL:+33 1"), std::string::npos) << adr;
 }
 
 }  // namespace

@@ -72,6 +72,8 @@ TEST(CsvHeaders, ALineIsAHeaderOnlyWhenItNamesFields) {
   const Row rows[] = {
       {"two names", {"Name", "E-mail"}, true},
       {"one cell, named", {"Email"}, true},
+      {"a line read with the wrong delimiter", {"First Name;Last Name;Primary Email"}, false},
+      {"a tab-separated line read with commas", {"Name\tE-mail"}, false},
       {"a data row", {"Ann Lee", "ann@example.com"}, false},
       {"names beside an address", {"Name", "Email", "ann@example.com"}, false},
       {"one known name among many", {"Ann", "Lee", "Notes", "Tokyo"}, false},

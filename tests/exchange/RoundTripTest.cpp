@@ -207,9 +207,10 @@ TEST_F(RoundTrip, CsvBringsBackTheFieldsOfItsColumns) {
     const store::TAddrRec* hanako = Find(fresh, "hanako@example.jp");
     EXPECT_EQ(store::GetValue(hanako->Note, ""), J("一行目\r\n二行目, with; marks \\ and \"quotes\""));
     EXPECT_EQ(hanako->NickName, J("はな"));
-    // The first group of each card comes back as its group.
+    // Every group of each card comes back (the further ones from their own
+    // columns).
     const auto m = exchtest::Membership(fresh, "Top\\(New Imported)");
-    EXPECT_EQ(m.at("hanako@example.jp"), std::set<std::string>{"Friends"});
+    EXPECT_EQ(m.at("hanako@example.jp"), (std::set<std::string>{"Friends", "Work\\Tokyo"}));
     EXPECT_EQ(m.at("taro@example.com"), std::set<std::string>{"Work"});
     std::filesystem::remove_all(dir / "fresh");
   }

@@ -65,6 +65,7 @@ class ImportWindowTest : public QObject {
   void folderTemplatesShowTheFolderList();
   void optionsDialogOpensIt();
   void aLongImportShowsProgressAndCancels();
+  void aHeaderFillsTheRowsAndTheDelimiterRereadsThem();
 };
 
 void ImportWindowTest::importsACsvThroughTheWidgets() {
@@ -101,6 +102,10 @@ void ImportWindowTest::importsACsvThroughTheWidgets() {
     QCOMPARE(list->topLevelItemCount(), 2);
     QCOMPARE(list->topLevelItem(0)->text(0), QString::fromUtf8("名前"));
     QVERIFY(Child<QWidget>(modal, "OptionPnl")->isEnabled());
+    // One known name is no header; the column of addresses is mapped.
+    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("(Ignore)"));
+    QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("Mail Address"));
+    QCOMPARE(Child<QLabel>(modal, "LayoutChosen")->text(), QStringLiteral("(Comma, no header)"));
 
     // Record 2 shows the first real line.
     QSpinBox* rec = Child<QSpinBox>(modal, "RecNo");
@@ -126,8 +131,8 @@ void ImportWindowTest::importsACsvThroughTheWidgets() {
     s.w->grab().save(QStringLiteral("/tmp/q7-import-main.png"));
     // The grid behind shows the imported group.
     const auto addrs = s.GridAddrs();
-    QCOMPARE(addrs.size(), std::size_t(3));
-    QCOMPARE(QString::fromStdString(addrs[1]), QStringLiteral("hanako.mori@example.jp"));
+    QCOMPARE(addrs.size(), std::size_t(2));
+    QCOMPARE(QString::fromStdString(addrs[0]), QStringLiteral("hanako.mori@example.jp"));
     QTest::mouseClick(Child<QPushButton>(modal, "EndBtn"), Qt::LeftButton);
   });
   import->trigger();
@@ -142,7 +147,11 @@ void ImportWindowTest::importsACsvThroughTheWidgets() {
   for (auto* n : book.Nodes.InOrder())
     if (n->Caption == "(New Imported)") imported = n;
   QVERIFY(imported);
-  QCOMPARE(imported->Group->Count(), std::size_t(3));  // the title line is a card as well
+  // The title line is left out and listed: its address holds no "@".
+  QCOMPARE(imported->Group->Count(), std::size_t(2));
+  bool listed = false;
+  for (const auto& b : s.dialogs.boxes) listed = listed || b.text.find(" : no \"@\" in the e-mail address") != std::string::npos;
+  QVERIFY(listed);
   QVERIFY(imported->Group->Modified);
   // The tree shows the new group, the editor's group list has a row for it.
   QCOMPARE(s.w->groupTree()->model()->rowCount(), static_cast<int>(book.Nodes.Roots().size()));
@@ -231,6 +240,70 @@ void ImportWindowTest::aLongImportShowsProgressAndCancels() {
   QVERIFY(count > 0);
   QVERIFY(count < 300000);
   QCOMPARE(shown, count);
+}
+
+void ImportWindowTest::aHeaderFillsTheRowsAndTheDelimiterRereadsThem() {
+  Session s;
+  // Semicolons, as a German spreadsheet writes them; a quoted cell holds one.
+  const std::string csv = s.dir / "tb.csv";
+  testsupport::WriteBytes(csv,
+                          "First Name;Last Name;Primary Email;Mobile Number;Notes\r\n"
+                          "Ann;Lee;ann@example.com;+1 555 0101;\"a; b\"\r\n"
+                          "Bob;Roe;bob@example.com;;\r\n");
+  const std::string names = s.dir / "names.csv";
+  testsupport::WriteBytes(names, "Name,Phone\r\nAnn,1\r\n");
+  s.dialogs.inputs.push_back(csv);
+  s.dialogs.inputs.push_back(names);
+  OnNextModal([&](QWidget* modal) {
+    auto* w = qobject_cast<imp::ImportWindow*>(modal);
+    QVERIFY(w);
+    QTest::mouseClick(Child<QPushButton>(modal, "SelectFile"), Qt::LeftButton);
+    QTreeWidget* list = w->mappingList();
+    QCOMPARE(list->topLevelItemCount(), 5);
+    const QStringList targets = {"First name", "Last name", "Mail Address", "Mobile", "Note"};
+    for (int i = 0; i < 5; ++i) {
+      QCOMPARE(list->topLevelItem(i)->text(1), targets[i]);
+      QCOMPARE(list->topLevelItem(i)->checkState(0), Qt::Checked);
+    }
+    QCOMPARE(Child<QLabel>(modal, "LayoutChosen")->text(), QStringLiteral("(Semicolon, header)"));
+    QVERIFY(Child<QComboBox>(modal, "Delimiter")->isVisible());
+    // The further targets follow the designed ones in the list.
+    QCOMPARE(w->targetList()->count(), 53);
+    QCOMPARE(w->targetList()->item(30)->text(), QStringLiteral("Mobile"));
+    modal->grab().save(QStringLiteral("/tmp/q7-import-header.png"));
+
+    // A comma by hand: one column, no header, no address column.
+    QComboBox* delim = Child<QComboBox>(modal, "Delimiter");
+    delim->setCurrentIndex(1);
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("(Ignore)"));
+    QCOMPARE(Child<QLabel>(modal, "LayoutChosen")->text(), QStringLiteral("(Comma, no header)"));
+    delim->setCurrentIndex(0);  // auto again
+    QCOMPARE(list->topLevelItemCount(), 5);
+    QCOMPARE(list->topLevelItem(2)->text(1), QStringLiteral("Mail Address"));
+
+    QTest::mouseClick(Child<QPushButton>(modal, "Exect"), Qt::LeftButton);
+    QCOMPARE(s.GridAddrs(), (std::vector<std::string>{"ann@example.com", "bob@example.com"}));
+
+    // A file without an address column: said, and nothing run.
+    const std::size_t boxes = s.dialogs.boxes.size();
+    QTest::mouseClick(Child<QPushButton>(modal, "SelectFile"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(modal, "Exect"), Qt::LeftButton);
+    QCOMPARE(s.dialogs.boxes.size(), boxes + 1);
+    QCOMPARE(QString::fromStdString(s.dialogs.boxes.back().text),
+             QStringLiteral("names.csv\r\nNo column holds e-mail addresses: map the column of the addresses to "
+                            "\"Mail Address\"."));
+    QTest::keyClick(modal, Qt::Key_Escape);
+  });
+  s.ImportAction()->trigger();
+  QVERIFY(!QApplication::activeModalWidget());
+  store::TAllList& book = *s.w->logic().Book;
+  const store::TAddrRec* ann = nullptr;
+  for (const store::TAddrRec* c : book.Cards())
+    if (c->PrefEmail == "ann@example.com") ann = c;
+  QVERIFY(ann);
+  QCOMPARE(QString::fromStdString(store::GetValue(ann->Note, "")), QStringLiteral("a; b"));
+  QCOMPARE(QString::fromStdString(store::GetValue(ann->Tel, "CELL")), QStringLiteral("+1 555 0101"));
 }
 
 QTEST_MAIN(ImportWindowTest)

@@ -85,7 +85,7 @@ void TabOrderTest::dialogs_data() {
   // Of the template radio buttons only the checked one is a Tab stop.
   QTest::newRow("import") << "" << "ImportBtn"
                           << Names({"EndBtn", "SelectFile", "Exect", "ChooseFolder", "UpBtn", "DownBtn", "RecNo",
-                                    "Encoding", "PrItem", "Template0", "ImportItem", "Memo1"});
+                                    "Encoding", "Delimiter", "PrItem", "Template0", "ImportItem", "Memo1"});
   // The end button after the other commands; save and restore right after
   // the scale though they lie under the layout rows; the preview page last.
   const QStringList printSetup =

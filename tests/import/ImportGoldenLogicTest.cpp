@@ -32,6 +32,8 @@ std::map<std::string, std::string> ReadCaseFile(const std::string& path) {
 imp::Encoding ParseEncoding(const std::string& s) {
   if (s == "utf-8") return imp::Encoding::Utf8;
   if (s == "cp932") return imp::Encoding::Cp932;
+  if (s == "utf-16") return imp::Encoding::Utf16;
+  if (s == "cp1252") return imp::Encoding::Cp1252;
   return imp::Encoding::Auto;
 }
 
@@ -50,6 +52,8 @@ std::string RunCase(const std::string& dir, const std::string& tmp) {
   imp::TImportForm form;
   form.Init(book, d);
   form.EncodingWanted = ParseEncoding(kv["encoding"]);
+  // delimiter=C: the user's choice of the "any CSV" template.
+  if (kv["delimiter"].size() == 1) form.DelimiterWanted = kv["delimiter"][0];
   form.Template = tmpl;
   form.SetTemplateMode();
   const std::string input = tmp + "in/" + kv["input"];

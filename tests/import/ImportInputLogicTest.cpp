@@ -150,8 +150,9 @@ TEST(ImportInput, AFifoWithoutWriterIsEmptyAndASlowWriterIsReadToItsEnd) {
 TEST(ImportInput, APipePastTheLimitIsRefused) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
-  // 150,000 bytes: what the reader leaves behind fits in the pipe, so the
-  // writer ends without a broken pipe.
+  // 150,000 bytes, more than the limit; what the reader leaves behind is
+  // drained below, so the writer ends however small the pipe is (a pipe gets
+  // a single page when the user's pipe memory runs short).
   std::thread writer([&] {
     const std::string chunk(1500, 'x');
     for (int i = 0; i < 100; ++i)
@@ -161,6 +162,9 @@ TEST(ImportInput, APipePastTheLimitIsRefused) {
   std::string bytes;
   bool utf16 = false;
   const char* why = imp::ReadImportInput("/proc/self/fd/" + std::to_string(fds[0]), bytes, utf16, 100000);
+  char rest[4096];
+  while (::read(fds[0], rest, sizeof rest) > 0) {
+  }
   writer.join();
   ::close(fds[0]);
   ASSERT_NE(why, nullptr);
