@@ -52,27 +52,12 @@ std::string Read(const std::string& bytes) {
 }
 
 TEST(LdifGolden, EveryReadCase) {
-  const bool update = std::getenv("Q7_UPDATE_GOLDEN") != nullptr;
-  const fs::path dir = fs::path(Q7_TEST_DATA_DIR) / "exchange" / "ldif";
-  const auto inputs = goldentest::FilesEndingIn(dir, ".ldif");
-  ASSERT_FALSE(inputs.empty()) << "no *.ldif under " << dir;
-  for (auto expected : goldentest::FilesEndingIn(dir, ".expected"))
-    EXPECT_TRUE(fs::exists(expected.replace_extension(".ldif"))) << expected << " has no input";
-  for (const auto& input : inputs) {
-    auto expectedPath = input;
-    expectedPath.replace_extension(".expected");
-    goldentest::Expected expected;
-    ASSERT_TRUE(goldentest::ReadExpected(expectedPath, expected));
-    SCOPED_TRACE(input.stem().string() + ": " + expected.about);
-    goldentest::Check(expectedPath, expected, Read(testsupport::ReadBytes(input.string())), update);
-  }
+  goldentest::CheckEveryFileCase(fs::path(Q7_TEST_DATA_DIR) / "exchange" / "ldif", ".ldif",
+                                 [](const auto& input) { return Read(testsupport::ReadBytes(input.string())); });
 }
 
 TEST(LdifGolden, EveryExportCase) {
-  const bool update = std::getenv("Q7_UPDATE_GOLDEN") != nullptr;
-  std::vector<fs::path> dirs;
-  for (const auto& e : fs::directory_iterator(fs::path(Q7_TEST_DATA_DIR) / "exchange" / "export"))
-    if (e.is_directory()) dirs.push_back(e.path());
+  const std::vector<fs::path> dirs = goldentest::ExportCaseDirs();
   ASSERT_FALSE(dirs.empty());
   for (const fs::path& dir : dirs) {
     SCOPED_TRACE(dir.string());
@@ -87,13 +72,7 @@ TEST(LdifGolden, EveryExportCase) {
     exch::WriteLdifFile(book, exch::CardsToExport(book, true), out);
     ASSERT_TRUE(out.Close());
     const std::string got = testsupport::ReadBytes(tmp / "out.ldif");
-    const fs::path expected = dir / "book.ldif";
-    if (update) {
-      testsupport::WriteBytes(expected.string(), got);
-      continue;
-    }
-    ASSERT_TRUE(fs::exists(expected)) << "an export case folder needs book.ldif";
-    EXPECT_EQ(got, testsupport::ReadBytes(expected.string()));
+    goldentest::CheckExportFile(dir / "book.ldif", got);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exchange/ExportFiles.h"
+#include "exchange/GoldenFiles.h"
 #include "import/ImportTestSupport.h"
 
 namespace {
@@ -35,11 +36,7 @@ std::string Export(const store::TAllList& book, exch::VcardVersion v, const std:
 }
 
 TEST(VcardExportGolden, EveryCaseInEveryVersion) {
-  const bool update = std::getenv("Q7_UPDATE_GOLDEN") != nullptr;
-  std::vector<fs::path> dirs;
-  for (const auto& e : fs::directory_iterator(fs::path(Q7_TEST_DATA_DIR) / "exchange" / "export"))
-    if (e.is_directory()) dirs.push_back(e.path());
-  std::sort(dirs.begin(), dirs.end());
+  const std::vector<fs::path> dirs = goldentest::ExportCaseDirs();
   ASSERT_FALSE(dirs.empty()) << "no case folders under exchange/export";
   for (const fs::path& dir : dirs) {
     SCOPED_TRACE(dir.string());
@@ -57,13 +54,7 @@ TEST(VcardExportGolden, EveryCaseInEveryVersion) {
     for (const Version& v : kVersions) {
       SCOPED_TRACE(v.file);
       const std::string got = Export(book, v.version, tmp / v.file);
-      const fs::path expected = dir / v.file;
-      if (update) {
-        testsupport::WriteBytes(expected.string(), got);
-        continue;
-      }
-      ASSERT_TRUE(fs::exists(expected)) << "a case folder needs " << v.file;
-      EXPECT_EQ(got, testsupport::ReadBytes(expected.string()));
+      goldentest::CheckExportFile(dir / v.file, got);
     }
   }
 }

@@ -42,20 +42,10 @@ std::string RunCase(const std::string& input, const std::string& tmp) {
 }
 
 TEST(VcardGolden, EveryCase) {
-  const bool update = std::getenv("Q7_UPDATE_GOLDEN") != nullptr;
-  const auto inputs = goldentest::FilesEndingIn(std::string(Q7_TEST_DATA_DIR) + "/exchange", ".vcf");
-  ASSERT_FALSE(inputs.empty()) << "no *.vcf under " << Q7_TEST_DATA_DIR << "/exchange";
-  for (auto expected : goldentest::FilesEndingIn(std::string(Q7_TEST_DATA_DIR) + "/exchange", ".expected"))
-    EXPECT_TRUE(std::filesystem::exists(expected.replace_extension(".vcf"))) << expected << " has no input";
-  for (const auto& input : inputs) {
-    auto expectedPath = input;
-    expectedPath.replace_extension(".expected");
-    goldentest::Expected expected;
-    ASSERT_TRUE(goldentest::ReadExpected(expectedPath, expected));
-    SCOPED_TRACE(input.stem().string() + ": " + expected.about);
+  goldentest::CheckEveryFileCase(std::string(Q7_TEST_DATA_DIR) + "/exchange", ".vcf", [](const auto& input) {
     testsupport::TempDir tmp;
-    goldentest::Check(expectedPath, expected, RunCase(input.string(), tmp / ""), update);
-  }
+    return RunCase(input.string(), tmp / "");
+  });
 }
 
 }  // namespace
