@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "ui/Codec.h"
+#include "ui/QtPrinter.h"
 #include "ui/Translate.h"
 
 namespace print {
@@ -40,10 +41,10 @@ void ImageSurface::Clear() { painter_->fillRect(image_.rect(), Qt::white); }
 void ImageSurface::SetFont(const std::string& face, int height, bool fixedPitch) {
   const QString wanted = codec::ToQt(face);
   QFont f;
-  // The serif face when the system has it, else the printer's face.
+  // The serif face when the system has it, else the printer's faces.
   QStringList families;
   if (QFontDatabase::hasFamily(wanted)) families << wanted;
-  families << QString::fromLatin1(kPrinterFace) << QStringLiteral("monospace");
+  families << app::PrinterFamilies(std::string());
   f.setFamilies(families);
   f.setPixelSize(std::max(1, height));
   f.setFixedPitch(fixedPitch);

@@ -69,9 +69,14 @@ class PreviewSurface {
 bool PrintLines(TPrintData& job, Printer& printer, PrintHost& host, dlg::Dialogs& dialogs,
                 const std::string& fontFace);
 
-// The faces printing and the preview ask for; both cover Japanese. A surface
-// without the serif face falls back to the fixed-pitch one.
-inline constexpr const char* kPrinterFace = "Noto Sans Mono CJK JP";
+// The faces printing and the preview ask for; all cover Japanese. Printing
+// asks for IPAGothic: no two characters share a glyph in it, so a PDF's text
+// layer gives back each kanji's own code point (where the Noto face shares
+// 山 with the radical U+2F2D, the PDF reads the radical and search fails).
+// Without it, printing falls back to the fixed-pitch Noto face. A surface
+// without the serif face falls back to the printing faces.
+inline constexpr const char* kPrinterFace = "IPAGothic";
+inline constexpr const char* kPrinterFallbackFace = "Noto Sans Mono CJK JP";
 inline constexpr const char* kPreviewFace = "Noto Serif CJK JP";
 
 // Draws page `page` (1 = the first) of the job as the preview shows it.

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Sjis.h"
 #include "print/Printing.h"
@@ -47,6 +48,14 @@ std::string FormatPageField(const std::string& title, int page) {
   return out;
 }
 
+// One past the last body line that puts anything on paper: blank lines
+// after it never start a page of their own, which would hold only titles.
+std::size_t InkEnd(const std::vector<std::string>& lines) {
+  std::size_t end = lines.size();
+  while (end > 0 && lines[end - 1].find_first_not_of(' ') == std::string::npos) --end;
+  return end;
+}
+
 double CellWidthOf(int twips, double dpi, int scale) { return twips * dpi * scale / 144000.0; }
 int FontHeightOf(double cellWidth) { return 2 * static_cast<int>(std::trunc(cellWidth)); }
 double PitchOf(int lineSpacing, double dpiY, int scale) { return lineSpacing * dpiY * scale / 12000.0; }
@@ -65,6 +74,7 @@ class PagePrinter {
     printer_.SetFont(face_, FontHeightOf(job_.CellWidth), true);
     ShowPageNumber();
     const std::size_t body = job_.Lines.size();
+    const std::size_t inkEnd = InkEnd(job_.Lines);
     const std::size_t titles = job_.Header.size();
     double y = Top();
     bool pageStart = false;
@@ -112,7 +122,7 @@ class PagePrinter {
         left = pageRepeats;
         p = b;
         ++n;
-        if (n > lastPage || b >= body) break;
+        if (n > lastPage || b >= inkEnd) break;
       }
     }
     return true;
@@ -226,7 +236,8 @@ int TakeNumber(std::string& text) {
 bool PrintLines(TPrintData& job, Printer& printer, PrintHost& host, dlg::Dialogs& dialogs,
                 const std::string& fontFace) {
   job.Aborted = false;
-  if (job.Lines.empty()) {
+  // Blank lines alone would print the titles only.
+  if (InkEnd(job.Lines) == 0) {
     dialogs.MessageBox("No Print Data !", dlg::BoxType::Error, {dlg::Button::Ok});
     return false;
   }
@@ -277,8 +288,9 @@ bool PrintLines(TPrintData& job, Printer& printer, PrintHost& host, dlg::Dialogs
 int PreviewPageCount(const TPrintData& job, const PreviewSurface& image) {
   const PreviewGeometry g = GeometryOf(job, image.Width(), image.Height());
   const std::size_t per = PreviewBodyPerPage(job, g);
-  if (job.Lines.empty() || per == 0) return 1;
-  return static_cast<int>((job.Lines.size() + per - 1) / per);
+  const std::size_t ink = InkEnd(job.Lines);
+  if (ink == 0 || per == 0) return 1;
+  return static_cast<int>((ink + per - 1) / per);
 }
 
 void DrawPreview(TPrintData& job, PreviewSurface& image, int page) {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/Sjis.h"
+#include "platform/TextCodec.h"
 
 namespace print {
 
@@ -31,15 +32,68 @@ std::string PadLeft(const std::string& text, int width) {
   return s;
 }
 
+namespace {
+
+bool IsAsciiAddress(const store::TCardRec& entry) {
+  for (std::string_view v : entry.Values)
+    if (!plat::text::IsAscii(v)) return false;
+  return true;
+}
+
+std::string WesternAddress(const store::TCardRec& entry) {
+  const auto part = [&](std::size_t k) {
+    return k < entry.Values.size() ? std::string_view(entry.Values[k]) : std::string_view();
+  };
+  std::string regionZip(part(store::kAdrRegion));
+  if (!regionZip.empty() && !part(store::kAdrPostal).empty()) regionZip += ' ';
+  regionZip += part(store::kAdrPostal);
+  const std::string_view parts[] = {part(store::kAdrPoBox),    part(store::kAdrExtended), part(store::kAdrStreet),
+                                    part(store::kAdrLocality), regionZip,                 part(store::kAdrCountry)};
+  std::string out;
+  for (std::string_view p : parts) {
+    if (p.empty()) continue;
+    if (!out.empty()) out += ", ";
+    out += p;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string AddressText(const store::TCardRec& entry, std::size_t from) {
+  if (IsAsciiAddress(entry)) return WesternAddress(entry);
+  // The designed order: the parts as the card holds them, unseparated, as
+  // a Japanese address is written.
+  std::string text;
+  for (std::size_t i = from; i < entry.Values.size(); ++i) text += entry.Values[i];
+  return text;
+}
+
 std::string GetWorkAddress(const store::TvAdrCard& addresses, bool zipOnly) {
   for (const store::TCardRec& e : addresses) {
     if (e.Params != "WORK") continue;
     if (zipOnly) return e.Values.empty() ? std::string() : std::string(e.Values[0]);
-    std::string rest;
-    for (std::size_t i = 1; i < e.Values.size(); ++i) rest += e.Values[i];
-    return rest;
+    return AddressText(e, 1);
   }
   return {};
+}
+
+std::vector<std::string> NoteLines(std::string_view note) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= note.size(); ++i) {
+    if (i < note.size() && note[i] != '\r' && note[i] != '\n') continue;
+    lines.emplace_back(note.substr(start, i - start));
+    // CR LF is one break; a lone CR or LF is one too.
+    if (i + 1 < note.size() && note[i] == '\r' && note[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  // Breaks at either end carry nothing to print.
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::size_t first = 0;
+  while (first < lines.size() && lines[first].empty()) ++first;
+  lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
+  return lines;
 }
 
 std::string CellValue(const store::TAddrRec& card, int item) {
@@ -101,20 +155,43 @@ std::string CutLine(Cells& cells, const TPrintLayout& layout, int row, bool righ
 
 void AddCardLines(LineList& list, const store::TAddrRec& card, const TPrintLayout& layout, int format,
                   int lineWidth) {
+  constexpr int kNoteItem = 3;
   for (int r = 1; r <= 4; ++r) {
-    Cells cells;
+    // Each cell's text by note line: only a note breaks; every other value
+    // is one line.
+    std::array<std::vector<std::string>, 4> texts;
     bool anyItem = false;
+    bool noteShown = false;
+    std::size_t depth = 1;
     for (int c = 1; c <= 4; ++c) {
       const int item = layout.Item(r, c);
-      if (item != 0) {
-        anyItem = true;
-        cells[c - 1].text = CellValue(card, item);
+      if (item == 0) continue;
+      anyItem = true;
+      auto& t = texts[static_cast<std::size_t>(c - 1)];
+      if (item == kNoteItem) {
+        t = NoteLines(CellValue(card, item));
+        noteShown = noteShown || layout.Width(r, c) > 0;
+      } else {
+        t.push_back(CellValue(card, item));
       }
+      depth = std::max(depth, t.size());
     }
-    if (!anyItem || !AnyShown(cells, layout, r)) continue;
-    list.push_back(CutLine(cells, layout, r, false));
-    // A cell shows at most two pieces; the second is right-aligned.
-    if (AnyShown(cells, layout, r)) list.push_back(CutLine(cells, layout, r, true));
+    if (!anyItem) continue;
+    // Line k of the notes continues under the first; the other columns of
+    // those lines stay blank.
+    for (std::size_t k = 0; k < depth; ++k) {
+      Cells cells;
+      for (std::size_t c = 0; c < 4; ++c)
+        if (k < texts[c].size()) cells[c].text = std::move(texts[c][k]);
+      if (!AnyShown(cells, layout, r)) {
+        // An empty line inside a shown note stays as the gap it was.
+        if (k > 0 && noteShown) list.push_back(CutLine(cells, layout, r, false));
+        continue;
+      }
+      list.push_back(CutLine(cells, layout, r, false));
+      // A cell shows at most two pieces; the second is right-aligned.
+      if (AnyShown(cells, layout, r)) list.push_back(CutLine(cells, layout, r, true));
+    }
   }
   if (format == kDetail) AddDetailBlock(list, card, lineWidth);
 }
@@ -142,24 +219,11 @@ namespace {
 
 constexpr int kLabelWidth = 14;
 
-// Steps 1 to 6 of a labelled entry: label (with its parameters) padded to
-// 14 cells, then the values; long text continues indented by 14 blanks and
-// its last piece stands right-aligned in the column.
-void AddLabelled(LineList& column, const std::string& sep, const std::string& label, const store::TCardRec& e,
-                 int cw) {
-  std::string s = e.Params.empty() ? label : label + ";" + e.Params;
-  if (static_cast<int>(s.size()) > cw) s = std::string(sjis::CutWidth(s, static_cast<std::size_t>(std::max(cw, 0))));
-  if (static_cast<int>(s.size()) >= kLabelWidth) {
-    column.push_back(s);
-    s.clear();
-  }
-  s = PadRight(s, kLabelWidth);
-  for (std::size_t i = 0; i < e.Values.size(); ++i) {
-    if (i > 0) s += sep;
-    s += e.Values[i];
-  }
+// Long text continues indented by 14 blanks and its last piece stands
+// right-aligned in the column.
+void AddWrapped(LineList& column, std::string s, int cw) {
   if (static_cast<int>(s.size()) <= cw) {
-    column.push_back(s);
+    column.push_back(std::move(s));
     return;
   }
   while (static_cast<int>(s.size()) > cw) {
@@ -170,6 +234,45 @@ void AddLabelled(LineList& column, const std::string& sep, const std::string& la
     s = std::string(kLabelWidth, ' ') + s;
   }
   column.push_back(PadLeft(s, cw));
+}
+
+// Steps 1 to 6 of a labelled entry: label (with its parameters) padded to
+// 14 cells, then the text; each further line of the text (a note's line
+// breaks) starts on a line of its own under the first.
+void AddLabelledText(LineList& column, const std::string& label, const store::TCardRec& e,
+                     const std::vector<std::string>& lines, int cw) {
+  std::string s = e.Params.empty() ? label : label + ";" + e.Params;
+  if (static_cast<int>(s.size()) > cw) s = std::string(sjis::CutWidth(s, static_cast<std::size_t>(std::max(cw, 0))));
+  if (static_cast<int>(s.size()) >= kLabelWidth) {
+    column.push_back(s);
+    s.clear();
+  }
+  s = PadRight(s, kLabelWidth);
+  if (!lines.empty()) s += lines.front();
+  AddWrapped(column, std::move(s), cw);
+  for (std::size_t i = 1; i < lines.size(); ++i) AddWrapped(column, std::string(kLabelWidth, ' ') + lines[i], cw);
+}
+
+void AddLabelled(LineList& column, const std::string& sep, const std::string& label, const store::TCardRec& e,
+                 int cw) {
+  std::string value;
+  for (std::size_t i = 0; i < e.Values.size(); ++i) {
+    if (i > 0) value += sep;
+    value += e.Values[i];
+  }
+  AddLabelledText(column, label, e, {std::move(value)}, cw);
+}
+
+void AddNoteEntries(LineList& column, const store::TvCard& notes, int cw) {
+  for (const store::TCardRec& e : notes) {
+    std::string value;
+    for (std::string_view v : e.Values) value += v;
+    AddLabelledText(column, "Note", e, NoteLines(value), cw);
+  }
+}
+
+void AddHomeEntries(LineList& column, const store::TvAdrCard& addresses, int cw) {
+  for (const store::TCardRec& e : addresses) AddLabelledText(column, "Home", e, {AddressText(e, 0)}, cw);
 }
 
 }  // namespace
@@ -198,8 +301,8 @@ void AddDetailBlock(LineList& list, const store::TAddrRec& card, int lineWidth) 
   AddLabelLines(left, ";", "Famiry", card.N, cw);
   AddLabelLines(left, "", "Tel", card.Tel, cw);
   AddLabelLines(left, "", "URL", card.URL, cw);
-  AddLabelLines(right, "", "Note", card.Note, cw);
-  AddLabelLines(right, "", "Home", card.Adr, cw);
+  AddNoteEntries(right, card.Note, cw);
+  AddHomeEntries(right, card.Adr, cw);
   AddLabelLines(right, "", "Public Key", card.Key, cw);
   AddLabelLines(right, "", "Birthday", card.BDay, cw);
   static constexpr std::array<std::array<const char*, 2>, 9> kOthers = {{{"Time Zone", "TZ"},

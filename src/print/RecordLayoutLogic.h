@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "print/PrintData.h"
@@ -34,8 +35,18 @@ std::string PadLeft(const std::string& text, int width);
 std::string CellValue(const store::TAddrRec& card, int item);
 
 // The first ADR entry whose Params are exactly "WORK": its postal code
-// (zipOnly) or its other six values joined; empty without such an entry.
+// (zipOnly) or its address text (AddressText from the country on); empty
+// without such an entry.
 std::string GetWorkAddress(const store::TvAdrCard& addresses, bool zipOnly);
+
+// An address as it is printed. All parts ASCII: Western order,
+// "PO box, extended, street, city, region postcode, country" with the empty
+// parts left out. Otherwise the designed order: the card's values from
+// index `from` on (0: postcode first, 1: from the country), unseparated.
+std::string AddressText(const store::TCardRec& entry, std::size_t from);
+
+// A note's lines: split at CR LF, CR or LF, without empty lines at either end.
+std::vector<std::string> NoteLines(std::string_view note);
 
 // The lines of one card in the layout (both pieces of every row), followed
 // by the Detail block when format is kDetail.

@@ -10,13 +10,38 @@
 #include <QPrintDialog>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "ui/Codec.h"
 
 namespace app {
 
+namespace {
+
+// Where Debian's fonts-ipafont-gothic puts the face, for a font
+// configuration that does not list it.
+constexpr const char* kPrinterFaceFiles[] = {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+                                             "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf"};
+
+}  // namespace
+
+QStringList PrinterFamilies(const std::string& face) {
+  static std::once_flag loaded;
+  std::call_once(loaded, [] {
+    if (QFontDatabase::hasFamily(QString::fromLatin1(print::kPrinterFace))) return;
+    for (const char* file : kPrinterFaceFiles)
+      if (QFontDatabase::addApplicationFont(QString::fromLatin1(file)) >= 0) return;
+  });
+  QStringList families;
+  if (!face.empty()) families << codec::ToQt(face);
+  for (const char* f : {print::kPrinterFace, print::kPrinterFallbackFace})
+    if (!families.contains(QLatin1String(f))) families << QString::fromLatin1(f);
+  families << QStringLiteral("monospace");
+  return families;
+}
+
 QtPrinter::QtPrinter(QPrinter& printer) : printer_(printer) {
-  font_.setFamilies({QString::fromLatin1(print::kPrinterFace), QStringLiteral("monospace")});
+  font_.setFamilies(PrinterFamilies(print::kPrinterFace));
   font_.setStyleHint(QFont::TypeWriter);
   font_.setFixedPitch(true);
   font_.setKerning(false);
@@ -70,10 +95,7 @@ void QtPrinter::AbortDoc() {
 }
 
 void QtPrinter::SetFont(const std::string& face, int height, bool fixedPitch) {
-  QStringList families{codec::ToQt(face)};
-  if (families.front() != QLatin1String(print::kPrinterFace)) families << QString::fromLatin1(print::kPrinterFace);
-  families << QStringLiteral("monospace");
-  font_.setFamilies(families);
+  font_.setFamilies(PrinterFamilies(face));
   // Heights of 0 come from pitches of 0; a font needs one pixel at least.
   font_.setPixelSize(std::max(1, height));
   font_.setFixedPitch(fixedPitch);

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 #include <string>
@@ -51,6 +52,11 @@ class QtPrinter : public print::Printer {
   QFont font_;
   int page_ = 0;
 };
+
+// The families a printer font asks for: face, then the printing face
+// (IPAGothic, loaded from its file when the font configuration misses it),
+// the fixed-pitch Noto face and "monospace", each once.
+QStringList PrinterFamilies(const std::string& face);
 
 // A QPrinter writing a PDF file: A4, 5 mm margins (about what a laser
 // printer cannot reach, so a 92-cell line fits as on paper), 1200 dpi.

@@ -504,3 +504,49 @@ TEST_F(PrintSetupMain, CancelWhilePrintingAbandonsTheDocument) {
 }
 
 }  // namespace
+
+// A card whose note has a line break, beside the standard book.
+class PrintSetupNotes : public PrintSetupMain {
+ protected:
+  void SetUp() override {
+    Bab("Personal/Notes/n.bab",
+        "BEGIN:VCARD\r\nEMAIL;PREF:n@x\r\nFN:Nora\r\nNOTE;ENCODING=QUOTED-PRINTABLE:met=20at=0D=0Aconference\r\n"
+        "TEL;WORK:03-9\r\nEND:VCARD\r\n");
+    PrintSetupMain::SetUp();
+  }
+};
+
+TEST_F(PrintSetupNotes, ClipboardAndPreviewCarryTheNoteLinesInTheirColumn) {
+  CheckOnly({"Notes"});
+  std::string clip;
+  print::TPrintData preview;
+  WithSetup(true, [&](TPrintSetup& s) {
+    s.PrintFormClick(print::kNormal);
+    s.PreViewClick("SendToClip");
+    clip = dlg.clipboard;
+    s.PreViewClick("PreViewBtn");
+    ASSERT_TRUE(s.PreviewJob);
+    preview = *s.PreviewJob;
+  });
+  // The export layout's Normal: row 1 Mail and Name, row 2 the note from
+  // cell 22, row 3 Tel from cell 11.
+  const std::string noteAt(21, ' ');
+  const std::string want = "Group[PersonalNotes : ]\r\n" + print::PadRight(" n@x", 36) + print::PadRight("Nora", 25) +
+                           "\r\n" + print::PadRight(noteAt + "met at", 61) + "\r\n" +
+                           print::PadRight(noteAt + "conference", 61) + "\r\n" +
+                           print::PadRight(std::string(10, ' ') + "03-9", 61) + "\r\n" + std::string(61, '=') + "\r\n";
+  ASSERT_GE(clip.size(), want.size()) << clip;
+  EXPECT_EQ(clip.substr(clip.size() - want.size()), want);
+  // The preview's lines are the print section's: the note goes on below
+  // itself there too, and no line holds a line break.
+  std::size_t met = preview.Lines.size(), conf = preview.Lines.size();
+  for (std::size_t i = 0; i < preview.Lines.size(); ++i) {
+    EXPECT_EQ(preview.Lines[i].find_first_of("\r\n"), std::string::npos) << preview.Lines[i];
+    if (preview.Lines[i].find("met at") != std::string::npos) met = i;
+    if (preview.Lines[i].find("conference") != std::string::npos) conf = i;
+  }
+  ASSERT_LT(conf, preview.Lines.size());
+  EXPECT_EQ(conf, met + 1);
+  EXPECT_EQ(preview.Lines[conf].find("conference"), preview.Lines[met].find("met at"));
+  EXPECT_EQ(preview.Lines[conf].find_first_not_of(' '), preview.Lines[conf].find("conference"));
+}
