@@ -30,8 +30,9 @@
 //                                           to `sink` as it arrives, kMultiget-
 //                                           Batch hrefs per request, so memory
 //                                           stays flat. Hrefs the server lacks
-//                                           are reported to `sink` with status
-//                                           404 and an empty body. `sink`
+//                                           (404, or left out of the answer)
+//                                           reach `sink` with status 404 and
+//                                           an empty body. `sink`
 //                                           returns false to stop early.
 //   Get(url)                             -> DavCard (etag may be empty).
 //   Put(url, vcard, cond)                -> the new etag when the server gives

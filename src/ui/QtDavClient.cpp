@@ -199,7 +199,10 @@ QtDavClient::Reply QtDavClient::Send(const Request& rq) {
   for (int hop = 0;; ++hop) {
     QUrl next;
     Reply r = SendOnce(rq, url, &next);
-    if (next.isEmpty()) return r;
+    if (next.isEmpty()) {
+      r.url = url;
+      return r;
+    }
     const bool downgrade = url.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https");
     if (hop >= kMaxRedirects || downgrade || !next.isValid()) {
       r.error = MakeError(DavErrorKind::Http, rq.step, url.toString().toStdString(), r.status,

@@ -23,7 +23,9 @@
 //
 // Redirects are followed (up to five, never from https to http) for
 // PROPFIND only, which is what discovery asks; every other request goes
-// exactly where it was sent.
+// exactly where it was sent. Hrefs in an answer that came from another
+// host than the base URL's are handed back as absolute URLs, so they keep
+// pointing at that host.
 #pragma once
 
 #include <QList>
@@ -109,6 +111,7 @@ class QtDavClient : public DavClient {
     int status = 0;
     QByteArray body;
     QByteArray etag;
+    QUrl url;        // where the answer came from, after redirects
     DavError error;  // kind None for a 2xx answer
   };
 

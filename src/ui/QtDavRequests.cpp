@@ -2,6 +2,9 @@
 // their answers (the transport is QtDavClient.cpp).
 #include <QString>
 
+#include <algorithm>
+#include <map>
+
 #include "ui/DavMultistatus.h"
 #include "ui/QtDavClient.h"
 
@@ -29,6 +32,24 @@ QByteArray PropElements(unsigned props) {
   return out;
 }
 
+// An href of an answer from `from`, made absolute when `from` is another
+// server than `base` (a redirect led there): a path alone would be read
+// against the base URL's host.
+void Anchor(std::string& href, const QUrl& from, const QUrl& base) {
+  if (href.empty() || from.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment) ==
+                          base.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment))
+    return;
+  href = from.resolved(QUrl::fromEncoded(QByteArray::fromStdString(href), QUrl::TolerantMode))
+             .toEncoded()
+             .toStdString();
+}
+
+void AnchorAll(DavResource& r, const QUrl& from, const QUrl& base) {
+  Anchor(r.href, from, base);
+  Anchor(r.currentUserPrincipal, from, base);
+  for (std::string& h : r.addressBookHomeSet) Anchor(h, from, base);
+}
+
 template <typename T>
 DavResult<T> Unreadable(DavStep step, const std::string& url, int status, const std::string& why) {
   return DavResult<T>::Fail(MakeError(DavErrorKind::BadResponse, step, url, status, why));
@@ -47,7 +68,12 @@ DavResult<std::vector<DavResource>> QtDavClient::Propfind(const std::string& url
   if (r.error.kind != DavErrorKind::None) return Out::Fail(r.error);
   Out out;
   const std::string why = ParseMultistatus(
-      r.body, [&](MultistatusResponse&& m) { out.value.push_back(std::move(m.resource)); }, nullptr);
+      r.body,
+      [&](MultistatusResponse&& m) {
+        AnchorAll(m.resource, r.url, base_);
+        out.value.push_back(std::move(m.resource));
+      },
+      nullptr);
   if (!why.empty()) return Unreadable<std::vector<DavResource>>(rq.step, url, r.status, why);
   return out;
 }
@@ -94,9 +120,12 @@ DavResult<Done> QtDavClient::Multiget(const std::string& url, const std::vector<
     rq.body += "</C:addressbook-multiget>";
     const Reply r = Send(rq);
     if (r.error.kind != DavErrorKind::None) return DavResult<Done>::Fail(r.error);
+    std::map<std::string, std::size_t> unanswered;  // HrefKey -> index in hrefs
+    for (std::size_t i = first; i < end; ++i) unanswered.emplace(HrefKey(hrefs[i]), i);
     const std::string why = ParseMultistatus(
         r.body,
         [&](MultistatusResponse&& m) {
+          unanswered.erase(HrefKey(m.resource.href));
           if (stopped) return;
           DavCard card{std::move(m.resource.href), m.resource.status, std::move(m.resource.etag),
                        std::move(m.addressData)};
@@ -105,6 +134,11 @@ DavResult<Done> QtDavClient::Multiget(const std::string& url, const std::vector<
         },
         nullptr);
     if (!why.empty()) return Unreadable<Done>(rq.step, url, r.status, why);
+    // A server may leave out what it does not have instead of answering 404.
+    std::vector<std::size_t> left;
+    for (const auto& entry : unanswered) left.push_back(entry.second);
+    std::sort(left.begin(), left.end());
+    for (std::size_t i = 0; i < left.size() && !stopped; ++i) stopped = !sink(DavCard{hrefs[left[i]], 404, {}, {}});
   }
   return {};
 }

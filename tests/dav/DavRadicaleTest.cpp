@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <QTemporaryDir>
 
@@ -56,6 +57,7 @@ class DavRadicaleTest : public QObject {
  private slots:
   void initTestCase();
   void discoveryFromBaseAddressAfterMkcol();
+  void discoveryFollowsARedirectToAnotherServer();
   void conditionalPuts();
   void secondHrefWithSameUidIsAConflict();
   void syncCollectionFollowsChangesAndRefusesABogusToken();
@@ -117,6 +119,46 @@ void DavRadicaleTest::discoveryFromBaseAddressAfterMkcol() {
   const auto viaWellKnown = dav::DiscoverAddressBooks(*client_, server_->baseUrl().toStdString() + "nowhere/");
   REQUIRE_OK(viaWellKnown);
   QVERIFY(viaWellKnown.value.books.size() >= 2);
+}
+
+void DavRadicaleTest::discoveryFollowsARedirectToAnotherServer() {
+  // A front server that sends every request on to Radicale with 301, as
+  // an address typed without the server's real host would.
+  QTcpServer front;
+  QVERIFY(front.listen(QHostAddress::LocalHost, 0));
+  const QByteArray target = QByteArray::number(server_->port());
+  QObject::connect(&front, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* s = front.nextPendingConnection()) {
+      QObject::connect(s, &QTcpSocket::readyRead, s, [s, target] {
+        const QByteArray line = s->readLine();
+        const QByteArray path = line.split(' ').value(1);
+        s->write("HTTP/1.1 301 Moved Permanently\r\nLocation: http://127.0.0.1:" + target + path +
+                 "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        s->disconnectFromHost();
+      });
+      QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+    }
+  });
+  MakeBook("moved");
+  dav::DavAccount a = Account(*server_);
+  a.baseUrl = "http://127.0.0.1:" + std::to_string(front.serverPort()) + "/";
+  dav::QtDavClient client(a);
+  const auto found = dav::DiscoverAddressBooks(client, a.baseUrl);
+  REQUIRE_OK(found);
+  // Hrefs of the other server come back whole, so they lead there.
+  const std::string real = server_->baseUrl().toStdString();
+  QCOMPARE(found.value.principal, real + "alice/");
+  bool seen = false;
+  for (const auto& b : found.value.books) {
+    QVERIFY2(b.href.rfind(real, 0) == 0, b.href.c_str());
+    seen = seen || dav::SameHref(b.href, "/alice/moved/");
+  }
+  QVERIFY(seen);
+  REQUIRE_OK(client.Put(real + "alice/moved/m.vcf", Card("uid-m", "Moved"), PutCondition::New()));
+  // Writes are never redirected.
+  const auto put = client.Put("/alice/moved/n.vcf", Card("uid-n", "Not"), PutCondition::New());
+  REQUIRE_KIND(put, DavErrorKind::Http);
+  QCOMPARE(put.error.status, 301);
 }
 
 void DavRadicaleTest::conditionalPuts() {
