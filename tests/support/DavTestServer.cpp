@@ -8,6 +8,9 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 namespace davtest {
 
 namespace {
@@ -85,6 +88,9 @@ bool DavTestServer::Start(const QString& program, const QStringList& args, QStri
   const QString log = dir_.path() + QStringLiteral("/server.log");
   proc_.setProcessChannelMode(QProcess::MergedChannels);
   proc_.setStandardOutputFile(log);
+  // A test program that crashes never runs the destructor: the server then
+  // goes with it instead of holding its port.
+  proc_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
   proc_.start(program, args);
   if (!proc_.waitForStarted(5000)) {
     *error = program + QStringLiteral(": ") + proc_.errorString();
