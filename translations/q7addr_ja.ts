@@ -1538,5 +1538,53 @@ Can not rename folder.</source>
         <source>Folders nested more than %1 levels deep are not loaded</source>
         <translation>%1 階層より深いフォルダは読み込みません</translation>
     </message>
+    <message>
+        <source>The server could not be reached</source>
+        <translation>サーバーに接続できません</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time</source>
+        <translation>サーバーが時間内に応答しませんでした</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>中止しました</translation>
+    </message>
+    <message>
+        <source>Wrong user name or password</source>
+        <translation>ユーザー名またはパスワードが違います</translation>
+    </message>
+    <message>
+        <source>The server refused the request</source>
+        <translation>サーバーが要求を拒否しました</translation>
+    </message>
+    <message>
+        <source>Not found on the server</source>
+        <translation>サーバーに見つかりません</translation>
+    </message>
+    <message>
+        <source>The card was changed on the server meanwhile</source>
+        <translation>その間にサーバー上でカードが変更されました</translation>
+    </message>
+    <message>
+        <source>The server refused the card as a conflict</source>
+        <translation>サーバーがカードを競合として拒否しました</translation>
+    </message>
+    <message>
+        <source>The server no longer knows the sync state</source>
+        <translation>サーバーが同期の状態を保持していません</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate was refused</source>
+        <translation>サーバーの証明書を拒否しました</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer could not be read</source>
+        <translation>サーバーの応答を読み取れません</translation>
+    </message>
+    <message>
+        <source>The server reported an error</source>
+        <translation>サーバーがエラーを返しました</translation>
+    </message>
 </context>
 </TS>
