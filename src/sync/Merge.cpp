@@ -314,6 +314,11 @@ MergeResult Run::Go() {
   // A card new to the server starts from an empty card with its UID.
   serverText_ = newOnServer ? "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\nEND:VCARD\r\n" : in_.Server;
   sLines_ = ParseServerCard(serverText_);
+  if (sLines_.empty()) {
+    // No card in what the server sent: nothing is merged, nothing changes.
+    r_.Unreadable = true;
+    return std::move(r_);
+  }
   bLines_ = ParseServerCard(in_.Agreed.Server);
   bl_ = DecodeLocal(in_.Agreed.Local);
   if (in_.Local) L_ = LocalEntries(*in_.Local);

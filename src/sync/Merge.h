@@ -76,6 +76,8 @@ struct MergeInput {
 };
 
 struct MergeResult {
+  // The server's text holds no BEGIN:VCARD: the rest is empty, Local null.
+  bool Unreadable = false;
   std::string Server;
   bool ServerChanged = false;
   store::CardPtr Local;

@@ -175,6 +175,11 @@ std::vector<ServerLine> ParseServerCard(std::string_view text) {
     s.End = l.Name == "END" && sjis::EqualsIgnoreCase(sjis::Trim(l.Value), "VCARD");
     s.K = begin || s.End ? Kind::ServerOnly : KindOf(l.Name, BinaryLine(l));
     s.E = ServerEntry(l, reader.Version);
+    // An empty value is nothing the card could hold (it keeps no empty
+    // entries): the line stays the server's.
+    if (s.K != Kind::ServerOnly &&
+        std::all_of(s.E.Values.begin(), s.E.Values.end(), [](const std::string& v) { return sjis::Trim(v).empty(); }))
+      s.K = Kind::ServerOnly;
     out.push_back(std::move(s));
     if (out.back().End) break;
   }
@@ -301,8 +306,20 @@ std::string ToServerLine(const Entry& local, const Entry* tmpl) {
     joined += types[i];
   }
   if (!joined.empty()) line += ";TYPE=" + joined;
-  const std::string& params = tmpl ? tmpl->Params : local.Params;
-  if (!params.empty()) line += ";" + params;
+  // The values go out as UTF-8 text: a CHARSET= or ENCODING= the card kept
+  // from an old import would misname them.
+  std::string params;
+  for (std::size_t a = 0; a < (tmpl ? tmpl->Params : local.Params).size();) {
+    const std::string& all = tmpl ? tmpl->Params : local.Params;
+    std::size_t semi = all.find(';', a);
+    if (semi == std::string::npos) semi = all.size();
+    const std::string p = all.substr(a, semi - a);
+    a = semi + 1;
+    const std::string up = sjis::UpperPlain(p);
+    if (p.empty() || up.rfind("CHARSET=", 0) == 0 || up.rfind("ENCODING=", 0) == 0) continue;
+    params += ";" + p;
+  }
+  line += params;
   line += ':';
   // A phone given as a URI stays one.
   const bool telUri = local.Name == "TEL" && sjis::LowerPlain(params).find("value=uri") != std::string::npos;

@@ -79,6 +79,17 @@ TEST_F(MergeTest, FirstSyncTakesTheServerCard) {
   EXPECT_EQ(r.Agreed, first.Agreed);
 }
 
+TEST_F(MergeTest, ServerTextWithoutCardChangesNothing) {
+  for (const std::string& junk : {std::string("<html>502</html>"), std::string("VERSION:3.0\r\nFN:x\r\n")}) {
+    const MergeResult r = Run(junk);
+    EXPECT_TRUE(r.Unreadable) << junk;
+    EXPECT_FALSE(r.ServerChanged);
+    EXPECT_FALSE(r.LocalChanged);
+    EXPECT_FALSE(r.Local);
+  }
+  EXPECT_FALSE(syncer::LocalFromServer("garbage").Local);
+}
+
 TEST_F(MergeTest, ChangedOnOneSideTheOtherTakesIt) {
   // Server side: a phone changed.
   MergeResult r = Run(Replace(kServer, "090-1111-2222", "080-9999-0000"));
@@ -270,6 +281,29 @@ TEST(MergeConvert, LocalCardGoesOutAsVcard30) {
   const MergeResult r = Merge(MergeInput{c.Agreed, c.Local.get(), c.Server, {}});
   EXPECT_FALSE(r.ServerChanged);
   EXPECT_FALSE(r.LocalChanged);
+}
+
+TEST(MergeConvert, CardParametersTheValuesNoLongerHaveStayBehind) {
+  // An old import left CHARSET= on a line of the card; the value goes out
+  // as UTF-8, so the label goes; other parameters stay.
+  store::CardPtr card = store::NewCard();
+  card->PrefEmail = "a@x";
+  store::TOtherRec title;
+  title.Name = "TITLE";
+  title.Params = "CHARSET=SHIFT_JIS;LANGUAGE=JA";
+  title.Values.push_back("\x95\x94\x92\xB7");  // 部長
+  card->Other.push_back(title);
+  syncer::SetCardUid(*card, "u-3");
+  const syncer::Converted c = syncer::ServerFromLocal(*card);
+  EXPECT_NE(c.Server.find("\r\nTITLE;LANGUAGE=JA:\xE9\x83\xA8\xE9\x95\xB7\r\n"), std::string::npos) << c.Server;
+  // An empty server line is the server's: not taken, not sent back changed.
+  const std::string withEmpty = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u\r\nFN:a\r\nNOTE:\r\nADR:;;;;;;\r\nEND:VCARD\r\n";
+  const syncer::Converted in = syncer::LocalFromServer(withEmpty);
+  EXPECT_TRUE(in.Local->Note.empty());
+  EXPECT_TRUE(in.Local->Adr.empty());
+  const MergeResult again = Merge(MergeInput{in.Agreed, in.Local.get(), withEmpty, {}});
+  EXPECT_FALSE(again.ServerChanged);
+  EXPECT_FALSE(again.LocalChanged);
 }
 
 TEST(MergeConvert, ServerCardsOfEveryVersionComeIn) {

@@ -28,7 +28,7 @@ ItemState Item(const std::string& href, const std::string& uid) {
   i.ETag = "\"e-" + uid + "\"";
   i.Uid = uid;
   i.Agreed.Server = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + uid + "\r\nFN:\xF0\x9F\x98\x80\r\nEND:VCARD\r\n";
-  i.Agreed.Local = std::string("FN\x1f\x1f\x1f\x1f" "0\x1f\x83\x5C\0\n", 13);  // ソ and a NUL byte
+  i.Agreed.Local = std::string("FN\x1f\x1f\x1f\x1f" "0\x1f\x83\x5C\0\n", 12);  // ソ and a NUL byte
   return i;
 }
 
