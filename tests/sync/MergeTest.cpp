@@ -200,6 +200,22 @@ TEST_F(MergeTest, AdditionsOfBothSidesUnitedWithoutDuplicatesServerFirst) {
   EXPECT_FALSE(again.LocalChanged);
 }
 
+TEST_F(MergeTest, BothSidesFullWithoutBase) {
+  // One UID on both sides, no agreed version yet: what agrees is taken
+  // once, a name that differs is one conflict, a local phone is added.
+  syncer::Converted other = syncer::LocalFromServer(kServer);
+  store::SetValue(other.Local->FN, "", "T. Yamada");
+  store::TCardRec home;
+  home.Params = "HOME";
+  home.Values.push_back("03-3333-3333");
+  other.Local->Tel.push_back(home);
+  const MergeResult r = Merge(MergeInput{{}, other.Local.get(), kServer, {}});
+  EXPECT_EQ(Ids(r), std::vector<std::string>{"FN#0"});
+  EXPECT_EQ(r.Server, Replace(kServer, "END:VCARD", "TEL;TYPE=HOME:03-3333-3333\r\nEND:VCARD"));
+  EXPECT_EQ(Values(r.Local->Tel), (std::vector<std::string>{"+81 3-1234-5678", "090-1111-2222", "03-3333-3333"}));
+  EXPECT_EQ(Values(r.Local->Email), std::vector<std::string>{"taro@home.example"});
+}
+
 TEST_F(MergeTest, PreferredAddressChangeIsReported) {
   MergeResult r = Run(Replace(kServer, "taro@example.com", "taro@new.example"));
   EXPECT_TRUE(r.PrefChanged);
