@@ -68,13 +68,6 @@ int PrefRank(const VLine& l) {
   return 1000;
 }
 
-// ADR component k of a file (PO box; extended; street; locality; region;
-// postal code; country) is value kAdrFromFile[k] of the card, whose display
-// order is postal code, country, region, locality, street, extended, PO box.
-constexpr std::size_t kAdrFromFile[store::kAdrCount] = {store::kAdrPoBox,   store::kAdrExtended, store::kAdrStreet,
-                                                        store::kAdrLocality, store::kAdrRegion,   store::kAdrPostal,
-                                                        store::kAdrCountry};
-
 std::string_view StripScheme(std::string_view v, std::string_view scheme) {
   if (v.size() >= scheme.size() && sjis::EqualsIgnoreCase(v.substr(0, scheme.size()), scheme))
     v.remove_prefix(scheme.size());

@@ -3,6 +3,7 @@
 // back into a UTF-8 vCard block.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,13 @@
 #include "store/Card.h"
 
 namespace exch {
+
+// ADR component k of a file (PO box; extended; street; locality; region;
+// postal code; country) is value kAdrFromFile[k] of the card, whose display
+// order is postal code, country, region, locality, street, extended, PO box.
+inline constexpr std::size_t kAdrFromFile[store::kAdrCount] = {
+    store::kAdrPoBox,  store::kAdrExtended, store::kAdrStreet, store::kAdrLocality,
+    store::kAdrRegion, store::kAdrPostal,   store::kAdrCountry};
 
 // One card as read from a vCard file. Text is CP932; characters CP932
 // cannot hold are plat::text::kLostChar until the importer reports them.
