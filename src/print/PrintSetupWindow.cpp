@@ -26,6 +26,7 @@
 #include "ui/Translate.h"
 #include "ui/QtImages.h"
 #include "ui/QtPrinter.h"
+#include "ui/ScrollingContent.h"
 
 namespace print {
 
@@ -105,7 +106,7 @@ void PrintSetupWindow::BuildWidgets() {
   // Lies over the address grid: as narrow as the controls allow, not as
   // wide as the preview page would like.
   stack_->setMinimumSize(360, 400);
-  auto* outer = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(ui::ScrollingContent(this));
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(stack_);
 
