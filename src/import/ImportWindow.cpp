@@ -168,10 +168,12 @@ QVBoxLayout* ImportWindow::BuildRightColumn() {
   importItem_->setRootIsDecorated(false);
   importItem_->setAllColumnsShowFocus(true);
   importItem_->setSelectionMode(QAbstractItemView::SingleSelection);
-  // As designed, but never narrower than the captions (longer in Japanese).
+  // Never narrower than the captions (longer in Japanese), and the list
+  // at least as wide as both, so that neither title is cut off.
   QHeaderView* header = importItem_->header();
-  header->resizeSection(0, std::max(140, header->sectionSizeHint(0)));
+  header->resizeSection(0, std::max(100, header->sectionSizeHint(0)));
   header->resizeSection(1, std::max(85, header->sectionSizeHint(1)));
+  importItem_->setMinimumWidth(header->sectionSize(0) + header->sectionSize(1) + 2 * importItem_->frameWidth());
   // Grid lines between the rows; a style sheet on items must then paint
   // the selection itself.
   importItem_->setStyleSheet(QStringLiteral(

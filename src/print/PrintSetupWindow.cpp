@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -85,6 +86,10 @@ PrintSetupWindow::PrintSetupWindow(TPrintSetup& logic, QWidget* parent) : QDialo
   logic_.Chooser = ownChooser_.get();
   logic_.Host = this;
   BuildWidgets();
+  // Only the variant's buttons count for the size it gets before it shows.
+  execPrint_->setHidden(!logic.ExecPrintVisible);
+  sendToFile_->setHidden(!logic.SendToFileVisible);
+  cancel_->setHidden(!logic.CancelVisible);
   resize(520, 560);
 }
 
@@ -102,10 +107,10 @@ QWidget* PrintSetupWindow::columnPanel(int row, int col) const {
 }
 
 void PrintSetupWindow::BuildWidgets() {
-  stack_ = new QStackedWidget(this);
   // Lies over the address grid: as narrow as the controls allow, not as
-  // wide as the preview page would like.
-  stack_->setMinimumSize(360, 400);
+  // wide as the preview page would like (the preview ignores its size
+  // hint). No fixed minimum: one below the controls' own cut them.
+  stack_ = new QStackedWidget(this);
   auto* outer = new QVBoxLayout(ui::ScrollingContent(this));
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(stack_);
@@ -522,7 +527,10 @@ void PrintSetupWindow::RefreshFromLogic() {
       // Below the panel, or above it when the page ends first.
       QWidget* p = columnPanel(r, c);
       const QPoint at = p->mapTo(panel1_, QPoint(0, p->height()));
-      const int w = std::max(150, p->width());
+      // As wide as the longest item name (and its scroll bar), so that none is cut.
+      const int names = prItem_->sizeHintForColumn(0) + 2 * prItem_->frameWidth() +
+                        prItem_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, prItem_) + 4;
+      const int w = std::min(std::max({150, p->width(), names}), std::max(panel1_->width(), 150));
       const int h = std::min(prItem_->sizeHintForRow(0) * kItemCount + 4, panel1_->height());
       int x = std::min(at.x(), std::max(0, panel1_->width() - w));
       int y = at.y();

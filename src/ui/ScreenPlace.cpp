@@ -1,6 +1,6 @@
 #include "ui/ScreenPlace.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
 #include <QWidget>
 
@@ -12,19 +12,28 @@ constexpr int kCompanionGap = 8;  // between the main window and the editor
 
 bookwin::WindowRect Rect(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
-// What the borders add to the client size (nothing before the window is
-// shown, or without a window manager).
-QSize Borders(const QWidget* w) {
-  if (!w->isWindow() || !w->testAttribute(Qt::WA_WState_Created)) return {0, 0};
-  const QSize extra = w->frameGeometry().size() - w->size();
-  return {std::max(extra.width(), 0), std::max(extra.height(), 0)};
+}  // namespace
+
+QSize FrameBorders(const QWidget* w) {
+  auto borders = [](const QWidget* x) {
+    const QSize extra = x->frameGeometry().size() - x->size();
+    return QSize(std::max(extra.width(), 0), std::max(extra.height(), 0));
+  };
+  if (w->testAttribute(Qt::WA_WState_Created) && w->isVisible()) return borders(w);
+  // Not shown yet: the window manager will likely frame it as it framed
+  // the windows already shown.
+  for (const QWidget* other : QApplication::topLevelWidgets())
+    if (other != w && other->isVisible() && other->testAttribute(Qt::WA_WState_Created)) return borders(other);
+  return {0, 0};
 }
+
+namespace {
 
 // Resizes the client to fit the frame `want`, then moves the frame as the
 // size the window really took (its minimum may exceed the screen) allows,
 // the top left corner staying on the screen.
 void Apply(QWidget* w, const bookwin::WindowRect& want, const bookwin::WindowRect& area) {
-  const QSize borders = Borders(w);
+  const QSize borders = FrameBorders(w);
   w->resize(std::max(want.Width - borders.width(), 1), std::max(want.Height - borders.height(), 1));
   const bookwin::WindowRect frame{want.Left, want.Top, w->width() + borders.width(), w->height() + borders.height()};
   const bookwin::WindowRect at = bookwin::FitInto(frame, area);
@@ -35,9 +44,9 @@ void Apply(QWidget* w, const bookwin::WindowRect& want, const bookwin::WindowRec
 
 std::vector<bookwin::WindowRect> ScreenAreas(std::size_t* primary) {
   std::vector<bookwin::WindowRect> areas;
-  const QScreen* first = QGuiApplication::primaryScreen();
+  const QScreen* first = QApplication::primaryScreen();
   if (primary) *primary = 0;
-  for (const QScreen* s : QGuiApplication::screens()) {
+  for (const QScreen* s : QApplication::screens()) {
     if (s == first && primary) *primary = areas.size();
     areas.push_back(Rect(s->availableGeometry()));
   }
@@ -45,8 +54,12 @@ std::vector<bookwin::WindowRect> ScreenAreas(std::size_t* primary) {
 }
 
 bookwin::WindowRect FrameOf(const QWidget* window, const bookwin::WindowRect& stored) {
-  const QSize b = Borders(window);
-  return {stored.Left, stored.Top, stored.Width + b.width(), stored.Height + b.height()};
+  const QSize b = FrameBorders(window);
+  // The window never gets smaller than its layout allows.
+  const QSize least = window->layout() ? window->minimumSizeHint().expandedTo(window->minimumSize())
+                                       : window->minimumSize();
+  const QSize size = QSize(stored.Width, stored.Height).expandedTo(least);
+  return {stored.Left, stored.Top, size.width() + b.width(), size.height() + b.height()};
 }
 
 void RestoreOnScreen(QWidget* window, const bookwin::WindowRect& stored) {

@@ -9,14 +9,20 @@
 
 #include "bookwin/ScreenFit.h"
 
+class QSize;
 class QWidget;
 
 namespace ui {
 
+// What the window manager's frame adds to the window's size; for a window
+// not shown yet, what it adds to one already shown (none before any).
+QSize FrameBorders(const QWidget* window);
+
 // The available geometry of every connected screen, and which is primary.
 std::vector<bookwin::WindowRect> ScreenAreas(std::size_t* primary = nullptr);
 
-// The window's frame if it stood at `stored` (position and client size).
+// The window's frame if it stood at `stored` (position and client size, at
+// least the window's minimum).
 bookwin::WindowRect FrameOf(const QWidget* window, const bookwin::WindowRect& stored);
 
 // Gives the window the stored position and size, brought onto a screen:

@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "ui/ScreenPlace.h"
+
 namespace ui {
 
 namespace {
@@ -33,7 +35,8 @@ class FitScrollArea : public QScrollArea {
     const QScreen* s = win->screen();
     if (!s) return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     QSize room = s->availableGeometry().size();
-    if (win->isVisible()) room -= (win->frameGeometry().size() - size());
+    room -= FrameBorders(win);
+    if (win->isVisible()) room -= win->size() - size();
     return room.expandedTo({0, 0});
   }
 
