@@ -79,6 +79,8 @@ bool Contains(const WindowRect& outer, const WindowRect& inner) {
          std::int64_t{inner.Top} + inner.Height <= std::int64_t{outer.Top} + outer.Height;
 }
 
+bool Overlaps(const WindowRect& a, const WindowRect& b) { return Overlap(a, b) > 0; }
+
 WindowRect PlaceBeside(const WindowRect& main, const WindowRect& companion, const WindowRect& area, int gap) {
   WindowRect r = FitInto({0, 0, companion.Width, companion.Height}, area);
   r.Top = main.Top;

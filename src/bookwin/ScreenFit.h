@@ -28,6 +28,7 @@ WindowRect FitInto(WindowRect frame, const WindowRect& area);
 WindowRect FitOnScreens(const WindowRect& frame, const std::vector<WindowRect>& areas, std::size_t primary);
 
 bool Contains(const WindowRect& outer, const WindowRect& inner);
+bool Overlaps(const WindowRect& a, const WindowRect& b);
 
 // A companion window of size `companion` (Left/Top ignored) beside the
 // main frame, `gap` pixels away: right of it where the area has room, else

@@ -83,14 +83,16 @@ void PlaceCompanion(QWidget* window, const QWidget* mainWindow, const bookwin::W
   std::size_t primary = 0;
   const auto areas = ScreenAreas(&primary);
   const bookwin::WindowRect frame = FrameOf(window, stored);
+  if (areas.empty() || !mainWindow) return RestoreOnScreen(window, stored);
+  const bookwin::WindowRect main = Rect(mainWindow->frameGeometry());
+  // Kept only clear of the main window: stored at another scale, it would
+  // lie on top of the grid.
   for (const bookwin::WindowRect& a : areas)
-    if (bookwin::Contains(a, frame)) {
+    if (bookwin::Contains(a, frame) && !bookwin::Overlaps(main, frame)) {
       window->resize(stored.Width, stored.Height);
       window->move(stored.Left, stored.Top);
       return;
     }
-  if (areas.empty() || !mainWindow) return RestoreOnScreen(window, stored);
-  const bookwin::WindowRect main = Rect(mainWindow->frameGeometry());
   const bookwin::WindowRect& area = areas[bookwin::AreaOf(main, areas, primary)];
   Apply(window, bookwin::PlaceBeside(main, frame, area, kCompanionGap), area);
 }

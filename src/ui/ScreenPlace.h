@@ -32,8 +32,9 @@ void RestoreOnScreen(QWidget* window, const bookwin::WindowRect& stored);
 // The window's present geometry brought onto a screen the same way.
 void KeepOnScreen(QWidget* window);
 
-// The card editor: where it was stored when that lies wholly on a screen,
-// else beside the main window (or over its right part).
+// The card editor: where it was stored when that lies wholly on a screen
+// and clear of the main window, else beside the main window (or over its
+// right part).
 void PlaceCompanion(QWidget* window, const QWidget* mainWindow, const bookwin::WindowRect& stored);
 
 }  // namespace ui

@@ -66,6 +66,10 @@ TEST(ScreenFit, ExtremeValuesDoNotOverflow) {
   EXPECT_FALSE(bookwin::Contains(kSmall, huge));
   EXPECT_TRUE(bookwin::Contains(kSmall, {0, 20, 640, 380}));
   EXPECT_FALSE(bookwin::Contains(kSmall, {0, 19, 640, 380}));
+  // Frames that only touch do not overlap.
+  EXPECT_FALSE(bookwin::Overlaps({0, 0, 10, 10}, {10, 0, 10, 10}));
+  EXPECT_TRUE(bookwin::Overlaps({0, 0, 10, 10}, {9, 9, 10, 10}));
+  EXPECT_FALSE(bookwin::Overlaps({0, 0, 0, 0}, {0, 0, 10, 10}));
 }
 
 struct BesideCase {
