@@ -298,10 +298,11 @@ void PrintSetupWindow::BuildLayoutArea(QWidget* page, QVBoxLayout* v) {
   prForm5Cap2_->setObjectName(QStringLiteral("Pr_Form5Cap2"));
   f5->addWidget(prForm5Cap1_, 1);
   f5->addWidget(prForm5Cap2_, 1);
-  prForm5_->setFixedHeight(3 * 26 + 4);
+  // As high as its captions (up to four lines); a fixed height cut the last.
+  prForm5_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   rowsLayout->addWidget(prForm5_);
   rowsLayout->addStretch(1);
-  layoutArea_->setMinimumHeight(4 * 28);
+  // No fixed minimum height: the rows and the detail captions give it.
   v->addWidget(layoutArea_);
 }
 

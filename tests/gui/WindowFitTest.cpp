@@ -113,6 +113,12 @@ QStringList DialogFaults(mainwin::MainWindow& w, const char* opener) {
   QStringList bad{QStringLiteral("%1 opened nothing").arg(QLatin1String(opener))};
   guitest::OnNextModal([&](QWidget* d) {
     bad = Faults(d);
+    // Print setup: the detail format shows its caption panel.
+    if (auto* detail = d->findChild<QAbstractButton*>(QStringLiteral("PrintForm2")); detail && detail->isVisible()) {
+      detail->click();
+      QTest::qWait(20);
+      bad << Faults(d);
+    }
     // Print setup: the item list opened on the last panel of the last row.
     if (auto* panel = d->findChild<QWidget*>(QStringLiteral("Pr_Form44")); panel && panel->isVisible()) {
       QTest::mouseClick(panel, Qt::LeftButton);
