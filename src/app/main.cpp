@@ -1,9 +1,13 @@
 // Program entry: the application titled "Ostra(Q7) Address Book Manager"
 // with its one main window.
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QScreen>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -18,7 +22,8 @@
 namespace {
 
 // With Q7ADDR_SCREENSHOT_DIR set, the program saves pictures of both
-// windows once they have been painted, reports the time from start to the
+// windows (the editor with each page) and of every dialog the main window
+// opens, once they have been painted, reports the time from start to the
 // first painted main window, and closes (used to look at the windows on a
 // machine without a screen, e.g. under xvfb-run).
 class ScreenshotOnStart : public QObject {
@@ -42,12 +47,50 @@ class ScreenshotOnStart : public QObject {
  private:
   void Grab() {
     QDir().mkpath(dir_);
-    const QString main = dir_ + QStringLiteral("/main-window.png");
-    const QString view = dir_ + QStringLiteral("/card-editor.png");
-    w_.grab().save(main);
-    if (w_.cardEditor()) w_.cardEditor()->grab().save(view);
-    std::fprintf(stderr, "q7addr: saved %s and %s\n", qPrintable(main), qPrintable(view));
+    Save(&w_, "main-window");
+    if (QWidget* e = w_.cardEditor()) {
+      Save(e, "card-editor");
+      if (auto* pages = e->findChild<QTabWidget*>()) {
+        pages->setCurrentIndex(1);
+        Save(e, "card-editor-sections");
+        pages->setCurrentIndex(0);
+      }
+    }
+    // Every dialog the main window opens, saved once it shows and closed
+    // (a message box shown instead is saved under the same name).
+    static const char* const kOpeners[][2] = {{"FindBtn", "search"}, {"GroupEdit", "groups"},
+                                              {"Other", "options"},  {"GoPrint", "print-setup"},
+                                              {"ImportBtn", "import"}};
+    for (const auto& [opener, name] : kOpeners) {
+      int shown = 0;
+      QTimer closer;
+      closer.setInterval(400);
+      QObject::connect(&closer, &QTimer::timeout, this, [this, &shown, name] {
+        if (QWidget* d = QApplication::activeModalWidget()) {
+          Save(d, shown++ ? (QString::fromLatin1(name) + QString::number(shown)).toLatin1().constData() : name);
+          d->close();
+        }
+      });
+      closer.start();
+      QObject* o = w_.findChild<QObject*>(QString::fromLatin1(opener));
+      if (auto* b = qobject_cast<QAbstractButton*>(o)) b->click();
+      else if (auto* a = qobject_cast<QAction*>(o)) a->trigger();
+    }
+    std::fprintf(stderr, "q7addr: saved the pictures in %s\n", qPrintable(dir_));
     w_.close();
+  }
+
+  // The window's own picture, and the whole screen as it stands (where the
+  // window lies on it).
+  void Save(QWidget* w, const char* name) {
+    QCoreApplication::processEvents();
+    const QString base = dir_ + QLatin1Char('/') + QLatin1String(name);
+    w->grab().save(base + QStringLiteral(".png"));
+    if (QScreen* s = w->screen()) s->grabWindow(0).save(base + QStringLiteral("-screen.png"));
+    const QRect f = w->frameGeometry();
+    std::fprintf(stderr, "q7addr: %s frame %d,%d %dx%d on a screen of %dx%d\n", name, f.x(), f.y(), f.width(),
+                 f.height(), w->screen() ? w->screen()->availableGeometry().width() : 0,
+                 w->screen() ? w->screen()->availableGeometry().height() : 0);
   }
 
   mainwin::MainWindow& w_;

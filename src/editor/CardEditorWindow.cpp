@@ -24,7 +24,9 @@
 #include "ui/QtDialogs.h"
 #include "ui/QtAppearance.h"
 #include "ui/QtImages.h"
+#include "ui/ScreenPlace.h"
 #include "ui/Translate.h"
+#include "ui/ScrollingContent.h"
 #include "editor/EntryGroupModel.h"
 #include "editor/SectionsPageWidget.h"
 
@@ -60,7 +62,7 @@ CardEditorWindow::~CardEditorWindow() {
 }
 
 void CardEditorWindow::BuildWidgets() {
-  auto* outer = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(ui::ScrollingContent(this));
   outer->setContentsMargins(4, 4, 4, 4);
   splitter_ = new QSplitter(Qt::Horizontal, this);
   splitter_->setObjectName(QStringLiteral("Splitter1"));
@@ -254,10 +256,10 @@ void CardEditorWindow::ApplyCaptionsAndGeometry() {
   const std::string* texts[10] = {&c.Label3, &c.Label4,  &c.Label5,  &c.Label6,  &c.Label7,
                                   &c.Label9, &c.Label10, &c.Label11, &c.Label12, &c.Label8};
   for (std::size_t i = 0; i < 10; ++i) labels_[i]->setText(ui::Tr(ui::ctx::kEditor, *texts[i]));
-  resize(v.Width, v.Height);
-  move(v.Left, v.Top);
+  // Where it was left when that is on a screen, else beside the main window.
+  ui::PlaceCompanion(this, parentWidget(), {v.Left, v.Top, v.Width, v.Height});
   const int groupWidth = std::max(v.GroupPnlWidth, 50);
-  splitter_->setSizes({groupWidth, std::max(v.Width - groupWidth, 100)});
+  splitter_->setSizes({groupWidth, std::max(width() - groupWidth, 100)});
 }
 
 void CardEditorWindow::RefreshFromLogic() {

@@ -247,7 +247,7 @@ void SectionsPageWidget::RebuildTable() {
   for (int c = 0; c < cols; ++c) {
     h->setSectionResizeMode(c, QHeaderView::Interactive);
     if (c == 0)
-      h->resizeSection(0, h->fontMetrics().horizontalAdvance(titles.value(0)) + 16);
+      h->resizeSection(0, std::max(h->fontMetrics().horizontalAdvance(titles.value(0)) + 16, h->sectionSizeHint(0)));
     else
       secView_->resizeColumnToContents(c);
   }

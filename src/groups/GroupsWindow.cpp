@@ -14,6 +14,7 @@
 #include "groups/GrpTblModel.h"
 #include "ui/Codec.h"
 #include "ui/Translate.h"
+#include "ui/ScrollingContent.h"
 
 namespace groups {
 
@@ -53,7 +54,7 @@ GroupsWindow::GroupsWindow(TGrpView& view, QWidget* parent) : QDialog(parent), v
   for (QPushButton* b : {addGroup_, delGroup_, renameBtn_, nicName_}) side->addWidget(b);
   side->addStretch(1);
   side->addWidget(endBtn_);
-  auto* outer = new QHBoxLayout(this);
+  auto* outer = new QHBoxLayout(ui::ScrollingContent(this));
   outer->setContentsMargins(6, 6, 6, 6);
   outer->addLayout(side);
   outer->addWidget(tbl_, 1);

@@ -23,6 +23,7 @@
 #include "platform/Sjis.h"
 #include "ui/Codec.h"
 #include "ui/Translate.h"
+#include "ui/ScrollingContent.h"
 
 namespace imp {
 
@@ -63,7 +64,7 @@ ImportWindow::ImportWindow(TImportForm& form, QWidget* parent) : QDialog(parent)
   setModal(true);
   QVBoxLayout* left = BuildLeftColumn();
   QVBoxLayout* right = BuildRightColumn();
-  auto* outer = new QHBoxLayout(this);
+  auto* outer = new QHBoxLayout(ui::ScrollingContent(this));
   outer->setContentsMargins(8, 8, 8, 8);
   outer->addLayout(left, 0);
   outer->addLayout(right, 1);
@@ -167,8 +168,12 @@ QVBoxLayout* ImportWindow::BuildRightColumn() {
   importItem_->setRootIsDecorated(false);
   importItem_->setAllColumnsShowFocus(true);
   importItem_->setSelectionMode(QAbstractItemView::SingleSelection);
-  importItem_->header()->resizeSection(0, 140);
-  importItem_->header()->resizeSection(1, 85);
+  // Never narrower than the captions (longer in Japanese), and the list
+  // at least as wide as both, so that neither title is cut off.
+  QHeaderView* header = importItem_->header();
+  header->resizeSection(0, std::max(100, header->sectionSizeHint(0)));
+  header->resizeSection(1, std::max(85, header->sectionSizeHint(1)));
+  importItem_->setMinimumWidth(header->sectionSize(0) + header->sectionSize(1) + 2 * importItem_->frameWidth());
   // Grid lines between the rows; a style sheet on items must then paint
   // the selection itself.
   importItem_->setStyleSheet(QStringLiteral(

@@ -28,6 +28,7 @@
 #include "ui/Codec.h"
 #include "ui/QtDialogs.h"
 #include "ui/QtImages.h"
+#include "ui/ScreenPlace.h"
 #include "ui/Translate.h"
 #include "editor/CardEditorWindow.h"
 #include "mainwin/OutsideChangeWindow.h"
@@ -135,17 +136,8 @@ void MainWindow::Start() {
   vcardExport_->setText(ui::Tr(ui::ctx::kMain, c.VcardExport));
   ldifExport_->setText(ui::Tr(ui::ctx::kMain, c.LdifExport));
 
-  // The stored geometry, kept on the screen.
-  QRect want(L.Left, L.Top, L.Width, L.Height);
-  if (const QScreen* s = screen()) {
-    const QRect avail = s->availableGeometry();
-    want.setWidth(std::min(want.width(), avail.width()));
-    want.setHeight(std::min(want.height(), avail.height()));
-    if (!avail.intersects(want.adjusted(0, 0, -want.width() / 2, -want.height() / 2)))
-      want.moveTopLeft(avail.topLeft());
-  }
-  resize(want.size());
-  move(want.topLeft());
+  // The stored geometry, all of it on a connected screen.
+  ui::RestoreOnScreen(this, {L.Left, L.Top, L.Width, L.Height});
 
   editor_ = new editor::CardEditorWindow(*L.View, this);
   connect(editor_, &editor::CardEditorWindow::logicChanged, this, &MainWindow::RefreshFromLogic);

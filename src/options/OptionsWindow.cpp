@@ -8,6 +8,7 @@
 
 #include "ui/Codec.h"
 #include "ui/Translate.h"
+#include "ui/ScrollingContent.h"
 
 namespace options {
 
@@ -71,7 +72,7 @@ OptionsWindow::OptionsWindow(TOptionSet& logic, QWidget* parent) : QDialog(paren
   buttons->addWidget(importBtn);
   buttons->addStretch(1);
   buttons->addWidget(endBtn);
-  auto* outer = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(ui::ScrollingContent(this));
   outer->setContentsMargins(8, 8, 8, 8);
   outer->addLayout(buttons);
   outer->addWidget(box1);

@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "ui/Translate.h"
 #include "ui/QtImages.h"
 #include "ui/QtPrinter.h"
+#include "ui/ScrollingContent.h"
 
 namespace print {
 
@@ -84,6 +86,10 @@ PrintSetupWindow::PrintSetupWindow(TPrintSetup& logic, QWidget* parent) : QDialo
   logic_.Chooser = ownChooser_.get();
   logic_.Host = this;
   BuildWidgets();
+  // Only the variant's buttons count for the size it gets before it shows.
+  execPrint_->setHidden(!logic.ExecPrintVisible);
+  sendToFile_->setHidden(!logic.SendToFileVisible);
+  cancel_->setHidden(!logic.CancelVisible);
   resize(520, 560);
 }
 
@@ -101,11 +107,11 @@ QWidget* PrintSetupWindow::columnPanel(int row, int col) const {
 }
 
 void PrintSetupWindow::BuildWidgets() {
-  stack_ = new QStackedWidget(this);
   // Lies over the address grid: as narrow as the controls allow, not as
-  // wide as the preview page would like.
-  stack_->setMinimumSize(360, 400);
-  auto* outer = new QVBoxLayout(this);
+  // wide as the preview page would like (the preview ignores its size
+  // hint). No fixed minimum: one below the controls' own cut them.
+  stack_ = new QStackedWidget(this);
+  auto* outer = new QVBoxLayout(ui::ScrollingContent(this));
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(stack_);
 
@@ -292,10 +298,11 @@ void PrintSetupWindow::BuildLayoutArea(QWidget* page, QVBoxLayout* v) {
   prForm5Cap2_->setObjectName(QStringLiteral("Pr_Form5Cap2"));
   f5->addWidget(prForm5Cap1_, 1);
   f5->addWidget(prForm5Cap2_, 1);
-  prForm5_->setFixedHeight(3 * 26 + 4);
+  // As high as its captions (up to four lines); a fixed height cut the last.
+  prForm5_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   rowsLayout->addWidget(prForm5_);
   rowsLayout->addStretch(1);
-  layoutArea_->setMinimumHeight(4 * 28);
+  // No fixed minimum height: the rows and the detail captions give it.
   v->addWidget(layoutArea_);
 }
 
@@ -521,7 +528,10 @@ void PrintSetupWindow::RefreshFromLogic() {
       // Below the panel, or above it when the page ends first.
       QWidget* p = columnPanel(r, c);
       const QPoint at = p->mapTo(panel1_, QPoint(0, p->height()));
-      const int w = std::max(150, p->width());
+      // As wide as the longest item name (and its scroll bar), so that none is cut.
+      const int names = prItem_->sizeHintForColumn(0) + 2 * prItem_->frameWidth() +
+                        prItem_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, prItem_) + 4;
+      const int w = std::min(std::max({150, p->width(), names}), std::max(panel1_->width(), 150));
       const int h = std::min(prItem_->sizeHintForRow(0) * kItemCount + 4, panel1_->height());
       int x = std::min(at.x(), std::max(0, panel1_->width() - w));
       int y = at.y();

@@ -19,7 +19,9 @@
 
 #include "ui/Codec.h"
 #include "ui/QtDialogs.h"
+#include "ui/ScreenPlace.h"
 #include "ui/Translate.h"
+#include "ui/ScrollingContent.h"
 
 namespace search {
 namespace {
@@ -81,7 +83,7 @@ void SearchWindow::BuildWidgets() {
   right->addWidget(groupBox2_);
   right->addWidget(noCase_);
   right->addStretch(1);
-  auto* grid = new QGridLayout(this);
+  auto* grid = new QGridLayout(ui::ScrollingContent(this));
   grid->addLayout(top, 0, 0, 1, 2);
   grid->addLayout(buttons, 0, 2, 2, 1);
   grid->addWidget(tags_, 1, 0);
@@ -282,6 +284,7 @@ void SearchWindow::showEvent(QShowEvent* event) {
     r.moveCenter(s->availableGeometry().center());
     move(r.topLeft());
   }
+  ui::KeepOnScreen(this);  // one taller than the screen starts at its top
   findText_->setFocus();
   findText_->selectAll();
 }

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "ui/ScreenPlace.h"
+
 namespace ui {
 
 void PlaceOverGrid(QWidget* dialog, const QWidget* mainWindow, const QWidget* grid) {
@@ -12,6 +14,8 @@ void PlaceOverGrid(QWidget* dialog, const QWidget* mainWindow, const QWidget* gr
   // the main window's.
   dialog->resize(grid->width(), mainWindow->height());
   dialog->move(frame.x() + gridLeft + 6, frame.y());
+  // A dialog larger than the grid (its minimum) still shows whole.
+  KeepOnScreen(dialog);
 }
 
 }  // namespace ui
