@@ -267,6 +267,10 @@
         <translation>OK(&amp;Y)</translation>
     </message>
     <message>
+        <source>Delete(&amp;D)</source>
+        <translation>削除(&amp;D)</translation>
+    </message>
+    <message>
         <source>Mail Address</source>
         <translation>メールアドレス</translation>
     </message>
@@ -1213,10 +1217,16 @@ Are you save?</source>
         <translation>表示中のアドレスがありません。先に出力するグループをチェックして下さい。</translation>
     </message>
     <message>
-        <source>Write the CSV file in UTF-8 (with a byte-order mark, as spreadsheet programs expect)?
-No: Shift-JIS (CP932).</source>
-        <translation>CSV ファイルを UTF-8 (表計算ソフトが求めるバイトオーダーマーク付き) で書き出しますか?
-いいえ: Shift-JIS (CP932)。</translation>
+        <source>Write the CSV file in UTF-8 (with a byte-order mark, as spreadsheet programs expect) or in Shift-JIS (CP932)?</source>
+        <translation>CSV ファイルを UTF-8 (表計算ソフトが求めるバイトオーダーマーク付き) と Shift-JIS (CP932) のどちらで書き出しますか?</translation>
+    </message>
+    <message>
+        <source>UTF-8</source>
+        <translation>UTF-8</translation>
+    </message>
+    <message>
+        <source>Shift-JIS</source>
+        <translation>Shift-JIS</translation>
     </message>
     <message>
         <source>Sec Name must be a property name without &quot;:&quot; and &quot;;&quot;.</source>
@@ -1481,10 +1491,18 @@ Can not rename folder.</source>
         <translation>%1 を実行できません。</translation>
     </message>
     <message>
-        <source>The address book folder was not found. Choose the mail client's data folder (the folder that holds &quot;AddrBook&quot;)? Choose No to start with an empty book.
+        <source>The address book folder was not found. Choose the mail client's data folder (the folder that holds &quot;AddrBook&quot;), or start with an empty book?
 %1</source>
-        <translation>アドレス帳のフォルダが見つかりません。メールソフトのデータフォルダ (&quot;AddrBook&quot; のあるフォルダ) を選びますか? 「いいえ」で空のアドレス帳のまま始めます。
+        <translation>アドレス帳のフォルダが見つかりません。メールソフトのデータフォルダ (&quot;AddrBook&quot; のあるフォルダ) を選びますか? それとも空のアドレス帳で始めますか?
 %1</translation>
+    </message>
+    <message>
+        <source>Choose Folder...</source>
+        <translation>フォルダを選ぶ...</translation>
+    </message>
+    <message>
+        <source>Empty Book</source>
+        <translation>空のアドレス帳</translation>
     </message>
     <message>
         <source>Some cards could not be imported:</source>

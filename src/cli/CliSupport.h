@@ -36,7 +36,21 @@ bool LocaleIsUtf8();
 class ConsoleDialogs : public dlg::NullDialogs {
  public:
   dlg::Button MessageBox(const std::string& text, dlg::BoxType, const dlg::Buttons& buttons) override {
-    // The box's line breaks (CR LF or CR) become plain line ends.
+    PutLines(text);
+    for (dlg::Button b : buttons)
+      if (b == dlg::Button::Cancel) return b;
+    return buttons.empty() ? dlg::Button::Ok : buttons.front();
+  }
+  // A choice always offers Cancel, so a script is never chosen for.
+  std::optional<std::size_t> Choose(const std::string& text, dlg::BoxType,
+                                    const std::vector<std::string>&) override {
+    PutLines(text);
+    return std::nullopt;
+  }
+
+ private:
+  // The box's line breaks (CR LF or CR) become plain line ends.
+  static void PutLines(const std::string& text) {
     std::string lines;
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] == '\r') {
@@ -48,9 +62,6 @@ class ConsoleDialogs : public dlg::NullDialogs {
     }
     std::fwrite(lines.data(), 1, lines.size(), stderr);
     std::fputc('\n', stderr);
-    for (dlg::Button b : buttons)
-      if (b == dlg::Button::Cancel) return b;
-    return buttons.empty() ? dlg::Button::Ok : buttons.front();
   }
 };
 

@@ -223,7 +223,7 @@ void SectionsPageWidget::SetCaptions() {
   addSec_->setText(ui::Tr(ui::ctx::kEditor, c.AddSec));
   label1_->setText(ui::Tr(ui::ctx::kEditor, c.Label1));
   addSecOK_->setText(ui::TrText(ui::ctx::kEditor, QStringLiteral("OK(&Y)")));
-  delSec_->setText(QString::fromUtf8("\xe5\x89\x8a\xe9\x99\xa4(&D)"));  // 削除(&D)
+  delSec_->setText(ui::TrText(ui::ctx::kEditor, QStringLiteral("Delete(&D)")));
 }
 
 void SectionsPageWidget::RebuildTable() {

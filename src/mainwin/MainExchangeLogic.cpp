@@ -54,12 +54,12 @@ void TQ7AdrMan::LdifExportClick() {
 void TQ7AdrMan::CsvExportClick() {
   const std::vector<const store::TAddrRec*> cards = MarkedCards(*this);
   if (cards.empty()) return;
-  const dlg::Button b = dialogs_.MessageBox(
-      "Write the CSV file in UTF-8 (with a byte-order mark, as spreadsheet programs expect)?\r\n"
-      "No: Shift-JIS (CP932).",
-      dlg::BoxType::Confirmation, {dlg::Button::Yes, dlg::Button::No, dlg::Button::Cancel});
-  if (b != dlg::Button::Yes && b != dlg::Button::No) return;
-  const exch::CsvEncoding enc = b == dlg::Button::Yes ? exch::CsvEncoding::Utf8 : exch::CsvEncoding::Cp932;
+  const std::optional<std::size_t> c = dialogs_.Choose(
+      "Write the CSV file in UTF-8 (with a byte-order mark, as spreadsheet programs expect) or in Shift-JIS "
+      "(CP932)?",
+      dlg::BoxType::Confirmation, {"UTF-8", "Shift-JIS"});
+  if (!c) return;
+  const exch::CsvEncoding enc = *c == 0 ? exch::CsvEncoding::Utf8 : exch::CsvEncoding::Cp932;
   ExportTo(*this, "CSV files (*.csv)|*.csv", "Q7Addr.csv", cards.size(),
            [&](plat::TextWriter& out) { exch::WriteCsvFile(*Book, cards, enc, out); });
 }

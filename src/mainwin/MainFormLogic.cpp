@@ -48,9 +48,8 @@ namespace {
 // Choosing the "AddrBook" folder itself counts as choosing its parent.
 std::optional<std::string> AskForDataDir(dlg::Dialogs& d, std::string root, const std::string& initial) {
   for (;;) {
-    const dlg::Buttons yesNo{dlg::Button::Yes, dlg::Button::No};
-    if (d.MessageBox(std::string(kNoBookFolderMsg) + "\r" + root, dlg::BoxType::Confirmation, yesNo) !=
-        dlg::Button::Yes) {
+    if (d.Choose(std::string(kNoBookFolderMsg) + "\r" + root, dlg::BoxType::Confirmation,
+                 {kChooseFolderBtn, kEmptyBookBtn}) != std::optional<std::size_t>(0)) {
       return std::nullopt;
     }
     const std::optional<std::string> picked = d.ChooseFolder(initial);

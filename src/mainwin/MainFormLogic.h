@@ -214,7 +214,10 @@ inline constexpr const char* kSettingsFile = "Q7Addr.ini";
 // follows after "\r".
 inline constexpr const char* kNoBookFolderMsg =
     "The address book folder was not found. Choose the mail client's data folder "
-    "(the folder that holds \"AddrBook\")? Choose No to start with an empty book.";
+    "(the folder that holds \"AddrBook\"), or start with an empty book?";
+// Its two answers.
+inline constexpr const char* kChooseFolderBtn = "Choose Folder...";
+inline constexpr const char* kEmptyBookBtn = "Empty Book";
 
 // The group checks stored in the settings file's section "Group" (missing
 // key: checked) onto the tree below the top level; shared by the start-up

@@ -86,6 +86,23 @@ dlg::Button QtDialogs::MessageBox(const std::string& text, dlg::BoxType type, co
   return dlg::Button::Cancel;
 }
 
+std::optional<std::size_t> QtDialogs::Choose(const std::string& text, dlg::BoxType type,
+                                             const std::vector<std::string>& choices) {
+  QMessageBox box(TypeIcon(type), TypeCaption(type), ui::TrMessage(text), QMessageBox::NoButton, Parent());
+  box.setTextFormat(Qt::PlainText);
+  std::vector<QAbstractButton*> named;
+  for (const std::string& c : choices) {
+    QPushButton* pb = box.addButton(ui::TrMessage(c), QMessageBox::AcceptRole);
+    if (named.empty()) box.setDefaultButton(pb);
+    named.push_back(pb);
+  }
+  box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+  box.exec();
+  for (std::size_t i = 0; i < named.size(); ++i)
+    if (named[i] == box.clickedButton()) return i;
+  return std::nullopt;
+}
+
 std::optional<std::string> QtDialogs::InputBox(const std::string& caption, const std::string& prompt,
                                                const std::string& text) {
   QInputDialog box(Parent());

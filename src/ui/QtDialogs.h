@@ -18,6 +18,10 @@ class QtDialogs : public dlg::Dialogs {
   // information and question icons. Escape answers the box's Cancel (or its
   // only button, or No); a box closed any other way answers Cancel.
   dlg::Button MessageBox(const std::string& text, dlg::BoxType type, const dlg::Buttons& buttons) override;
+  // The named buttons (translated like the text), then Cancel, which Escape
+  // answers as well.
+  std::optional<std::size_t> Choose(const std::string& text, dlg::BoxType type,
+                                    const std::vector<std::string>& choices) override;
   // Text CP932 cannot hold is refused with a message and the box stays open
   // with what was typed.
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,

@@ -81,7 +81,7 @@ const std::vector<Template> kTemplates = {
     {ctx::kMessage,
      QT_TRANSLATE_NOOP("Message",
                        "The address book folder was not found. Choose the mail client's data folder (the folder "
-                       "that holds \"AddrBook\")? Choose No to start with an empty book.\n%1")},
+                       "that holds \"AddrBook\"), or start with an empty book?\n%1")},
 };
 
 // The reports of the import and of loading the book: a heading line, then
@@ -240,22 +240,40 @@ Language WantedLanguage() {
   return first.language() == QLocale::Japanese ? Language::Japanese : Language::English;
 }
 
+namespace {
+
+// The program's catalogue for `language`: the installed file when there is
+// one, else the copy built into the program; null when neither loads.
+std::unique_ptr<QTranslator> LoadProgram(Language language) {
+  auto program = std::make_unique<QTranslator>();
+  const QString name =
+      language == Language::Japanese ? QStringLiteral("q7addr_ja.qm") : QStringLiteral("q7addr_en.qm");
+  const QString installed = InstalledDir();
+  bool loaded = !installed.isEmpty() && QFileInfo::exists(installed + QLatin1Char('/') + name) &&
+                program->load(name, installed);
+  if (!loaded) loaded = program->load(name, QStringLiteral(":/i18n"));
+  if (!loaded) program.reset();
+  return program;
+}
+
+}  // namespace
+
 Language InstallTranslations(Language language) {
   if (Program()) QCoreApplication::removeTranslator(Program().get());
   if (QtOwn()) QCoreApplication::removeTranslator(QtOwn().get());
   Program().reset();
   QtOwn().reset();
-  if (language != Language::Japanese) return Language::English;
 
-  auto program = std::make_unique<QTranslator>();
-  const QString name = QStringLiteral("q7addr_ja.qm");
-  const QString installed = InstalledDir();
-  bool loaded = !installed.isEmpty() && QFileInfo::exists(installed + QLatin1Char('/') + name) &&
-                program->load(name, installed);
-  if (!loaded) loaded = program->load(name, QStringLiteral(":/i18n"));
-  if (!loaded) return Language::English;
+  std::unique_ptr<QTranslator> program = LoadProgram(language);
+  if (!program && language == Language::Japanese) {
+    language = Language::English;
+    program = LoadProgram(language);
+  }
+  // Without any catalogue the logic's own English is shown as it is.
+  if (!program) return Language::English;
   QCoreApplication::installTranslator(program.get());
   Program() = std::move(program);
+  if (language != Language::Japanese) return Language::English;
 
   // Qt's own texts: the standard buttons (OK, Cancel, Yes, No, Ignore), the
   // file and input dialogs.

@@ -1,8 +1,9 @@
 // The program's texts in the user's language.
 //
-// The window logic speaks English CP932 bytes only; its captions and
-// messages become Japanese where they turn into QStrings, here, through the
-// catalogue translations/q7addr_ja.ts (built into q7addr_ja.qm). Only fixed
+// The window logic speaks English CP932 bytes only, in the design's own
+// wording; its captions and messages become Japanese, or English that reads
+// right, where they turn into QStrings, here, through the catalogues
+// translations/q7addr_ja.ts and q7addr_en.ts (built into .qm files). Only fixed
 // program texts are looked up: whole captions by context, whole messages,
 // and the known composed messages as templates ("%1\nFile open error"),
 // whose %n parts (a file name, a group name, a count) are user data and are
@@ -39,10 +40,11 @@ enum class Language { English, Japanese };
 // (LC_ALL, LC_MESSAGES, LANG, as QLocale::system() reads them).
 Language WantedLanguage();
 
-// Installs the program's and Qt's own Japanese catalogues when `language` is
-// Japanese (the program's from the installed translations folder when there
-// is one, else the copy built into the program); removes them for English.
-// Returns the language in force (English when the catalogue is missing).
+// Installs the program's catalogue of `language` (from the installed
+// translations folder when there is one, else the copy built into the
+// program), and Qt's own Japanese one for Japanese. Returns the language in
+// force (English when the Japanese catalogue is missing; without any
+// catalogue the logic's texts are shown as they are).
 Language InstallTranslations(Language language);
 inline Language InstallTranslations() { return InstallTranslations(WantedLanguage()); }
 

@@ -91,16 +91,16 @@ void ExchangeTest::csvExportAsksForTheEncoding() {
   QVERIFY(entry && entry->isEnabled());
   const std::size_t marked = s.Marked();
   struct Row {
-    dlg::Button answer;
+    std::size_t choice;
     const char* file;
     std::string start, name;
   };
   const Row rows[] = {
-      {dlg::Button::Yes, "utf8.csv", "\xEF\xBB\xBF\"Group Name\",\"Mail Address\"", "\xE4\xBD\x90\xE8\x97\xA4 \xE4\xB8\x80\xE9\x83\x8E"},
-      {dlg::Button::No, "sjis.csv", "\"Group Name\",\"Mail Address\"", "\x8D\xB2\x93\xA1 \x88\xEA\x98\x59"},
+      {0, "utf8.csv", "\xEF\xBB\xBF\"Group Name\",\"Mail Address\"", "\xE4\xBD\x90\xE8\x97\xA4 \xE4\xB8\x80\xE9\x83\x8E"},
+      {1, "sjis.csv", "\"Group Name\",\"Mail Address\"", "\x8D\xB2\x93\xA1 \x88\xEA\x98\x59"},
   };
   for (const Row& r : rows) {
-    s.dialogs.answers.push_back(r.answer);
+    s.dialogs.chosen.push_back(r.choice);
     s.dialogs.inputs.push_back(s.dir / r.file);
     entry->trigger();
     const std::string csv = testsupport::ReadBytes(s.dir / r.file);
@@ -109,7 +109,7 @@ void ExchangeTest::csvExportAsksForTheEncoding() {
     QVERIFY(csv.find("\"" + r.name + "\"") != std::string::npos);
   }
   // Cancel at the question writes nothing.
-  s.dialogs.answers.push_back(dlg::Button::Cancel);
+  s.dialogs.chosen.push_back(std::nullopt);
   s.dialogs.inputs.push_back(s.dir / "none.csv");
   entry->trigger();
   QVERIFY(!testsupport::Exists(s.dir / "none.csv"));
@@ -117,7 +117,7 @@ void ExchangeTest::csvExportAsksForTheEncoding() {
 
 void ExchangeTest::optionsExportWritesCsv() {
   Session s;
-  s.dialogs.answers.push_back(dlg::Button::Yes);
+  s.dialogs.chosen.push_back(0);
   s.dialogs.inputs.push_back(s.dir / "options.csv");
   bool seen = false;
   OnNextModal([&](QWidget* options) {

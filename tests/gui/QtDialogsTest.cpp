@@ -49,6 +49,7 @@ class QtDialogsTest : public QObject {
   void boxShowsTextIconAndExactlyTheButtons();
   void everyButtonAnswersItself();
   void escapeAndClosingAnswerCancel();
+  void choiceOffersTheNamesThenCancel();
   void boxTextIsNeverMarkup();
   void inputBoxConvertsBothWays();
   void inputBoxRefusesWhatCp932CannotHold();
@@ -133,6 +134,45 @@ void QtDialogsTest::escapeAndClosingAnswerCancel() {
   QCOMPARE(d.MessageBox("Data Modified\rAre you save?", dlg::BoxType::Warning,
                         {dlg::Button::Ok, dlg::Button::Cancel, dlg::Button::Ignore}),
            dlg::Button::Cancel);
+}
+
+// Each name answers its own index; Cancel, Escape and closing answer nothing.
+void QtDialogsTest::choiceOffersTheNamesThenCancel() {
+  app::QtDialogs d;
+  const std::vector<std::string> names{"UTF-8", "Shift-JIS"};
+  const QString text = QStringLiteral("Which encoding?");
+  for (int pick = 0; pick < 4; ++pick) {
+    QStringList captions;
+    QString shownText, defaultText;
+    OnNextModal([&](QWidget* w) {
+      QMessageBox* box = Box(w);
+      shownText = box->text();
+      defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+      QList<QAbstractButton*> buttons = box->buttons();
+      for (QAbstractButton* b : buttons) captions << b->text();
+      QVERIFY(!(box->standardButtons() & (QMessageBox::Yes | QMessageBox::No)));
+      if (pick < 2) {
+        for (QAbstractButton* b : buttons)
+          if (b->text() == QString::fromStdString(names[static_cast<std::size_t>(pick)])) b->click();
+      } else if (pick == 2) {
+        box->button(QMessageBox::Cancel)->click();
+      } else {
+        QTest::keyClick(box, Qt::Key_Escape);
+      }
+    });
+    const std::optional<std::size_t> got = d.Choose("Which encoding?", dlg::BoxType::Confirmation, names);
+    QCOMPARE(shownText, text);
+    QCOMPARE(captions.size(), 3);
+    QVERIFY2(captions.contains(QStringLiteral("UTF-8")) && captions.contains(QStringLiteral("Shift-JIS")),
+             qPrintable(captions.join(QLatin1Char(','))));
+    QCOMPARE(defaultText, QStringLiteral("UTF-8"));
+    if (pick < 2)
+      QCOMPARE(got, std::optional<std::size_t>(static_cast<std::size_t>(pick)));
+    else
+      QVERIFY(!got);
+  }
+  OnNextModal([](QWidget* w) { w->close(); });
+  QVERIFY(!d.Choose("x", dlg::BoxType::Confirmation, names));
 }
 
 void QtDialogsTest::boxTextIsNeverMarkup() {

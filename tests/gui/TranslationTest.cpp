@@ -1,7 +1,8 @@
-// The program's texts in Japanese (Q7ADDR_LANG=ja) and English: the main
-// window and the search dialog opened from its real button, a message box,
-// texts composed with user data, and a catalogue that holds every caption
-// and message the windows and the logic can show.
+// The program's texts in Japanese (Q7ADDR_LANG=ja) and English (the
+// logic's own wording mended): the main window and the search dialog opened
+// from its real button, a message box, texts composed with user data, and
+// two catalogues that hold the same texts, every caption and message the
+// windows and the logic can show.
 #include <QtTest>
 #include <QApplication>
 #include <QCheckBox>
@@ -76,11 +77,13 @@ void OnSearchDialog(guitest::Session& s, const char* shot, const std::function<v
 // The project's source folder (the sample book lies in examples/AddrBook).
 std::filesystem::path SourceDir() { return std::filesystem::path(Q7_SAMPLE_BOOK_DIR).parent_path().parent_path(); }
 
-// Sources of the catalogue by context, as the .ts in the repository holds them.
-std::map<QString, QStringList> CatalogueSources() {
+// Sources of a catalogue ("ja", "en") by context, as the .ts in the
+// repository holds them.
+std::map<QString, QStringList> CatalogueSources(const char* lang) {
   std::map<QString, QStringList> out;
-  QFile f(QString::fromStdString((SourceDir() / "translations" / "q7addr_ja.ts").string()));
-  if (!f.open(QIODevice::ReadOnly)) qFatal("no catalogue");
+  const std::string file = std::string("q7addr_") + lang + ".ts";
+  QFile f(QString::fromStdString((SourceDir() / "translations" / file).string()));
+  if (!f.open(QIODevice::ReadOnly)) qFatal("no catalogue %s", file.c_str());
   QXmlStreamReader xml(&f);
   QString context;
   while (!xml.atEnd()) {
@@ -97,7 +100,7 @@ std::map<QString, QStringList> CatalogueSources() {
 // "\r\n" and "\r" read as the line break the boxes show.
 std::vector<std::pair<std::string, QString>> MessageLiterals() {
   static const QRegularExpression call(
-      QStringLiteral("\\b(MessageBox|InputBox|FileErrorBox|ErrorBox|Message)\\s*\\("));
+      QStringLiteral("\\b(MessageBox|Choose|InputBox|FileErrorBox|ErrorBox|Message)\\s*\\("));
   std::vector<std::pair<std::string, QString>> out;
   for (const auto& e : std::filesystem::recursive_directory_iterator(SourceDir() / "src")) {
     const std::string p = e.path().string();
@@ -147,14 +150,29 @@ class TranslationTest : public QObject {
  private slots:
   void cleanup() { UseLanguage("en"); }
   void mainWindowAndSearchDialogInJapanese();
-  void englishStaysAsItWas();
+  void englishReadsRight();
+  void englishMessages_data();
+  void englishMessages();
   void messageBoxAndStandardButtonsInJapanese();
-  void dialogsOverTheGridFitTheirJapaneseCaptions();
+  void dialogsOverTheGridFitTheirCaptions_data();
+  void dialogsOverTheGridFitTheirCaptions();
   void userDataIsNeverTranslated_data();
   void userDataIsNeverTranslated();
+  void languages_data();
+  void catalogueHoldsEveryCaption_data() { languages_data(); }
   void catalogueHoldsEveryCaption();
+  void catalogueHoldsEveryMessage_data() { languages_data(); }
   void catalogueHoldsEveryMessage();
+  void englishAndJapaneseHoldTheSameTexts();
+  void acceleratorsAreUniqueInEachWindow_data() { languages_data(); }
+  void acceleratorsAreUniqueInEachWindow();
 };
+
+void TranslationTest::languages_data() {
+  QTest::addColumn<QByteArray>("lang");
+  QTest::newRow("ja") << QByteArray("ja");
+  QTest::newRow("en") << QByteArray("en");
+}
 
 void TranslationTest::mainWindowAndSearchDialogInJapanese() {
   QCOMPARE(UseLanguage("ja"), ui::Language::Japanese);
@@ -186,6 +204,7 @@ void TranslationTest::mainWindowAndSearchDialogInJapanese() {
     QCOMPARE(pages->tabText(1), U8("(&V)拡張"));
     pages->setCurrentIndex(1);
     QCOMPARE(Named<QAbstractButton>(editor, "RadioSecs6")->text(), U8("住所"));
+    QCOMPARE(Named<QAbstractButton>(editor, "DelSec")->text(), U8("削除(&D)"));
     guitest::SaveShot(editor, "card-editor-ext-ja.png");
     pages->setCurrentIndex(0);
   }
@@ -201,21 +220,74 @@ void TranslationTest::mainWindowAndSearchDialogInJapanese() {
   });
 }
 
-void TranslationTest::englishStaysAsItWas() {
+// English shows the logic's captions with their misspellings and broken
+// English mended; the accelerators stay.
+void TranslationTest::englishReadsRight() {
   QCOMPARE(UseLanguage("en"), ui::Language::English);
   guitest::Session s;
   QWidget* w = s.w.get();
   QCOMPARE(ButtonText(w, "EndBtn"), U8("Quit(&Q)"));
+  QCOMPARE(ButtonText(w, "Other"), U8("Options(&O)"));
+  QCOMPARE(ButtonText(w, "DelAddress"), U8("Delete(&D)"));
   QCOMPARE(ActionText(w, "AddAddr"), U8("Add Address"));
   QCOMPARE(Header(s.w->grid(), 1), U8("　Mail Address"));
+  QCOMPARE(Header(s.w->grid(), 4), U8("　Nickname"));
   QCOMPARE(w->windowTitle(), U8("Ostra(Q7) Address Book Manager"));
+  guitest::SaveShot(w, "main-window-en.png");
+  if (QWidget* editor = s.w->cardEditor()) {
+    auto* pages = Named<QTabWidget>(editor, "PagePanel");
+    QCOMPARE(pages->tabText(0), U8("(&S)Standard"));
+    QCOMPARE(pages->tabText(1), U8("(&V)Extended"));
+    // The section page's delete button was Japanese whatever the language.
+    QCOMPARE(Named<QAbstractButton>(editor, "DelSec")->text(), U8("Delete(&D)"));
+    guitest::SaveShot(editor, "card-editor-en.png");
+  }
   OnSearchDialog(s, "search-dialog-en.png", [](QWidget* dlg) {
-    QCOMPARE(LabelText(dlg, "Label1"), U8("String(&S)"));
-    QCOMPARE(Named<QGroupBox>(dlg, "Func")->title(), U8("Process"));
-    QCOMPARE(Named<QCheckBox>(dlg, "NoCase")->text(), U8("&U：Ignore Case"));
+    QCOMPARE(LabelText(dlg, "Label1"), U8("Search for(&S)"));
+    QCOMPARE(Named<QGroupBox>(dlg, "Func")->title(), U8("Results(&R)"));
+    QCOMPARE(Named<QCheckBox>(dlg, "NoCase")->text(), U8("&U: Ignore case"));
+    QCOMPARE(Named<QListWidget>(dlg, "Filter")->item(2)->text(), U8("Nickname"));
   });
-  // Nothing translates without the catalogue, not even a known message.
-  QCOMPARE(ui::TrMessage("Data Modified\rAre you save?"), U8("Data Modified\nAre you save?"));
+}
+
+void TranslationTest::englishMessages_data() {
+  QTest::addColumn<QByteArray>("context");
+  QTest::addColumn<QByteArray>("source");
+  QTest::addColumn<QString>("shown");
+  const auto row = [](const char* name, const char* context, const char* source, const char* shown) {
+    QTest::newRow(name) << QByteArray(context) << QByteArray(source) << U8(shown);
+  };
+  row("misspelt caption", ui::ctx::kOptions, "Pritn(&P)", "Print(&P)");
+  row("same source, other window", ui::ctx::kPrint, "Print(&P)", "Print(&P)");
+  row("import template", ui::ctx::kImport, "&3) Netscape Comunicator Ver4", "&3) Netscape Communicator Ver4");
+  row("editor section", ui::ctx::kEditor, "Family", "Family/Given Name");
+  row("section field", ui::ctx::kSectionFields, "Last Name", "Given Name");
+  row("print layout lines", ui::ctx::kPrint, "Other Address\r\nFamiry,Given Name\r\nTEL\r\nURL",
+      "Other Address\nFamily, Given Name\nTel\nURL");
+  row("good English stays", ui::ctx::kMain, "Add Address(&A)", "Add Address(&A)");
+  row("whole message", ui::ctx::kMessage, "Data Modified\rAre you save?", "Data modified. Save the changes?");
+  row("composed message", ui::ctx::kMessage, "a@b.jp\rTaro\rAddress Delete Okay?",
+      "a@b.jp\nTaro\nDelete this address?");
+  row("group named like a message", ui::ctx::kMessage, "Save\r\nto delete. Are you Okey?",
+      "Save\nDelete this group?");
+  row("outside change", ui::ctx::kMessage, "Friends\r\nGroup is modified by Q7\r\nAre you reload?",
+      "Friends\nAnother program has changed the files of this group since they were read.\n"
+      "Merge its changes into yours before saving?\n"
+      "(Yes: merge and save. Ignore: save over its changes. Cancel: do not save.)");
+  row("count and path", ui::ctx::kMessage, "3 cards written to\r\n/tmp/a.csv", "3 card(s) written to\n/tmp/a.csv");
+  row("report line", ui::ctx::kMessage,
+      "Some folders or files of the address book were skipped:\r\n/b/x/\r\nFolder read error",
+      "Some folders or files of the address book were skipped:\n/b/x/\nCannot read the folder");
+  row("encoding choice", ui::ctx::kMessage, "Shift-JIS", "Shift-JIS");
+  row("unknown text", ui::ctx::kMessage, "Save\r\nsomething new", "Save\nsomething new");
+}
+
+void TranslationTest::englishMessages() {
+  QFETCH(QByteArray, context);
+  QFETCH(QByteArray, source);
+  QFETCH(QString, shown);
+  QCOMPARE(UseLanguage("en"), ui::Language::English);
+  QCOMPARE(ui::Tr(context.constData(), source.toStdString()), shown);
 }
 
 void TranslationTest::messageBoxAndStandardButtonsInJapanese() {
@@ -239,10 +311,23 @@ void TranslationTest::messageBoxAndStandardButtonsInJapanese() {
   QVERIFY2(buttons.contains(U8("無視")), qPrintable(buttons.join(QLatin1Char(','))));
 }
 
-// Japanese captions are wider than the English ones; the dialogs laid over
-// the grid must still show every button and box caption whole.
-void TranslationTest::dialogsOverTheGridFitTheirJapaneseCaptions() {
-  QCOMPARE(UseLanguage("ja"), ui::Language::Japanese);
+// Japanese captions are wider than the design's English, and the mended
+// English is longer; the dialogs laid over the grid must still show every
+// button and box caption whole.
+void TranslationTest::dialogsOverTheGridFitTheirCaptions_data() {
+  QTest::addColumn<QByteArray>("lang");
+  QTest::addColumn<QString>("optionsCaption");
+  QTest::addColumn<QString>("groupsCaption");
+  QTest::newRow("ja") << QByteArray("ja") << U8("メール送信時のアドレス形式(&M)") << U8("ﾆｯｸﾈｰﾑ(&N)");
+  QTest::newRow("en") << QByteArray("en") << U8("Address Format for Mail(&M)") << U8("Nick&name");
+}
+
+void TranslationTest::dialogsOverTheGridFitTheirCaptions() {
+  QFETCH(QByteArray, lang);
+  QFETCH(QString, optionsCaption);
+  QFETCH(QString, groupsCaption);
+  QCOMPARE(UseLanguage(lang.constData()),
+           lang == "ja" ? ui::Language::Japanese : ui::Language::English);
   guitest::Session s;
   const auto whole = [](QWidget* dlg) {
     QStringList cut;
@@ -254,13 +339,13 @@ void TranslationTest::dialogsOverTheGridFitTheirJapaneseCaptions() {
   };
   struct Case {
     const char* button;
-    const char* shot;
+    std::string shot;
     const char* objectName;
-    const char* caption;
+    QString caption;
   };
   const Case cases[] = {
-      {"Other", "options-ja.png", "GroupBox1", "メール送信時のアドレス形式(&M)"},
-      {"GroupEdit", "groups-ja.png", "NicName", "ﾆｯｸﾈｰﾑ(&N)"},
+      {"Other", "options-" + lang.toStdString() + ".png", "GroupBox1", optionsCaption},
+      {"GroupEdit", "groups-" + lang.toStdString() + ".png", "NicName", groupsCaption},
   };
   for (const Case& c : cases) {
     bool ran = false;
@@ -269,10 +354,10 @@ void TranslationTest::dialogsOverTheGridFitTheirJapaneseCaptions() {
       QWidget* control = Named<QWidget>(dlg, c.objectName);
       const QString text = qobject_cast<QGroupBox*>(control) ? static_cast<QGroupBox*>(control)->title()
                                                              : static_cast<QAbstractButton*>(control)->text();
-      QCOMPARE(text, U8(c.caption));
+      QCOMPARE(text, c.caption);
       const QStringList cut = whole(dlg);
       QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char(','))));
-      guitest::SaveShot(dlg, c.shot);
+      guitest::SaveShot(dlg, c.shot.c_str());
     });
     QTest::mouseClick(Named<QPushButton>(s.w.get(), c.button), Qt::LeftButton);
     QVERIFY2(ran, c.button);
@@ -325,8 +410,14 @@ void TranslationTest::userDataIsNeverTranslated() {
   QCOMPARE(ui::TrMessage(message.toStdString()), shown);
 }
 
+// The language of the row, installed.
+#define USE_ROW_LANGUAGE()                                 \
+  QFETCH(QByteArray, lang);                                \
+  QCOMPARE(UseLanguage(lang.constData()),                  \
+           lang == "ja" ? ui::Language::Japanese : ui::Language::English)
+
 void TranslationTest::catalogueHoldsEveryCaption() {
-  QCOMPARE(UseLanguage("ja"), ui::Language::Japanese);
+  USE_ROW_LANGUAGE();
   guitest::Session s;
   mainwin::TQ7AdrMan& L = s.L();
   std::vector<std::pair<const char*, std::string>> texts;
@@ -382,6 +473,8 @@ void TranslationTest::catalogueHoldsEveryCaption() {
   for (const char* t : imp::kTargetLabels) add(ui::ctx::kImport, {t});
   for (const char* t : exch::kExtTargetLabels) add(ui::ctx::kImport, {t});
   for (const imp::ImportTemplate& t : imp::kTemplates) add(ui::ctx::kImport, {t.Caption});
+  // The answers of the first start's question.
+  add(ui::ctx::kMessage, {mainwin::kChooseFolderBtn, mainwin::kEmptyBookBtn});
 
   QStringList missing;
   for (const auto& [context, text] : texts) {
@@ -394,8 +487,8 @@ void TranslationTest::catalogueHoldsEveryCaption() {
 }
 
 void TranslationTest::catalogueHoldsEveryMessage() {
-  QCOMPARE(UseLanguage("ja"), ui::Language::Japanese);
-  const QStringList sources = CatalogueSources()[QString::fromLatin1(ui::ctx::kMessage)];
+  USE_ROW_LANGUAGE();
+  const QStringList sources = CatalogueSources(lang.constData())[QString::fromLatin1(ui::ctx::kMessage)];
   QVERIFY(!sources.isEmpty());
   // Every source of the catalogue is finished (lrelease leaves unfinished
   // ones out of the built catalogue).
@@ -425,6 +518,59 @@ void TranslationTest::catalogueHoldsEveryMessage() {
     if (!known) missing << QStringLiteral("%1: %2").arg(QString::fromStdString(file), text);
   }
   QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+}
+
+// The English catalogue holds exactly the Japanese one's texts, each with a
+// finished translation, so a text added to one is missed in the other by
+// name.
+void TranslationTest::englishAndJapaneseHoldTheSameTexts() {
+  QCOMPARE(UseLanguage("en"), ui::Language::English);
+  const std::map<QString, QStringList> ja = CatalogueSources("ja");
+  const std::map<QString, QStringList> en = CatalogueSources("en");
+  QStringList missing;
+  const auto lacks = [&](const char* which, const std::map<QString, QStringList>& from,
+                         const std::map<QString, QStringList>& in) {
+    for (const auto& [context, sources] : from) {
+      const auto it = in.find(context);
+      for (const QString& src : sources)
+        if (it == in.end() || !it->second.contains(src))
+          missing << QStringLiteral("%1 lacks %2: %3").arg(QLatin1String(which), context, src);
+    }
+  };
+  lacks("q7addr_en.ts", ja, en);
+  lacks("q7addr_ja.ts", en, ja);
+  QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+  QVERIFY(ja.size() > 8);
+  QStringList unfinished;
+  for (const auto& [context, sources] : en)
+    for (const QString& src : sources)
+      if (!ui::HasTranslation(context.toUtf8().constData(), src)) unfinished << context + QStringLiteral(": ") + src;
+  QVERIFY2(unfinished.isEmpty(), qPrintable(unfinished.join(QLatin1Char('\n'))));
+}
+
+// One Alt+letter per control in each window: the letters of a window's
+// captions (its context) as the user sees them never repeat.
+void TranslationTest::acceleratorsAreUniqueInEachWindow() {
+  USE_ROW_LANGUAGE();
+  static const QRegularExpression amp(QStringLiteral("&(.)"));
+  QStringList repeated;
+  for (const auto& [context, sources] : CatalogueSources("en")) {
+    if (context == QLatin1String(ui::ctx::kMessage)) continue;
+    std::map<QChar, QStringList> byLetter;
+    for (const QString& src : sources) {
+      // The print setup shows Export in place of Print when it writes a file.
+      if (context == QLatin1String(ui::ctx::kPrint) && src == QLatin1String("Export(&P)")) continue;
+      const QString shown = ui::TrText(context.toUtf8().constData(), src);
+      // A repeated source (the same caption twice in one window) is one control's text.
+      for (auto m = amp.globalMatch(shown); m.hasNext();) {
+        const QChar letter = m.next().captured(1).at(0).toUpper();
+        if (letter != QLatin1Char('&') && !byLetter[letter].contains(shown)) byLetter[letter] << shown;
+      }
+    }
+    for (const auto& [letter, captions] : byLetter)
+      if (captions.size() > 1) repeated << context + QStringLiteral(": ") + captions.join(QStringLiteral(" / "));
+  }
+  QVERIFY2(repeated.isEmpty(), qPrintable(repeated.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TranslationTest)

@@ -15,7 +15,9 @@
 
 namespace {
 
-using dlg::Button;
+// The question's answers by position: choose a folder, or an empty book.
+constexpr std::size_t kChooseFolder = 0;
+constexpr std::size_t kEmptyBook = 1;
 
 class FirstStart : public ::testing::Test {
  protected:
@@ -65,13 +67,13 @@ class FirstStart : public ::testing::Test {
 
 TEST_F(FirstStart, ChosenFolderOpensAndIsRememberedForTheNextStart) {
   const std::string mail = MailDir();
-  dlg.answers = {Button::Yes};
+  dlg.chosen = {kChooseFolder};
   dlg.inputs = {tmp.path() + "mail data"};  // the chooser gives no trailing '/'
   Start(Missing());
 
   ASSERT_EQ(dlg.boxes.size(), 1u);
   EXPECT_EQ(dlg.boxes[0].text, std::string(mainwin::kNoBookFolderMsg) + "\r" + Missing() + "AddrBook/");
-  EXPECT_EQ(dlg.boxes[0].buttons, (dlg::Buttons{Button::Yes, Button::No}));
+  EXPECT_EQ(dlg.boxes[0].choices, (std::vector<std::string>{"Choose Folder...", "Empty Book"}));
   EXPECT_EQ(main->Book->Root, mail + "AddrBook/");
   EXPECT_TRUE(HasGroup());
   EXPECT_EQ(RememberedDataDir(), mail);
@@ -85,7 +87,7 @@ TEST_F(FirstStart, ChosenFolderOpensAndIsRememberedForTheNextStart) {
 
 TEST_F(FirstStart, ChoosingTheBookFolderItselfMeansItsDataFolder) {
   const std::string mail = MailDir();
-  dlg.answers = {Button::Yes};
+  dlg.chosen = {kChooseFolder};
   dlg.inputs = {mail + "AddrBook"};
   Start(Missing());
   EXPECT_EQ(main->Book->Root, mail + "AddrBook/");
@@ -95,7 +97,7 @@ TEST_F(FirstStart, ChoosingTheBookFolderItselfMeansItsDataFolder) {
 TEST_F(FirstStart, FolderWithoutBookAsksAgainNamingIt) {
   const std::string mail = MailDir();
   std::filesystem::create_directories(tmp.path() + "empty");
-  dlg.answers = {Button::Yes, Button::Yes};
+  dlg.chosen = {kChooseFolder, kChooseFolder};
   dlg.inputs = {tmp.path() + "empty", mail};
   Start(Missing());
   ASSERT_EQ(dlg.boxes.size(), 2u);
@@ -109,23 +111,23 @@ TEST_F(FirstStart, FolderWithoutBookAsksAgainNamingIt) {
 TEST_F(FirstStart, DeclinedLeavesAnEmptyBookAndWritesNothing) {
   struct Case {
     const char* name;
-    std::vector<Button> answers;
+    std::vector<std::optional<std::size_t>> answers;
     std::vector<std::optional<std::string>> inputs;
   };
   const std::vector<Case> cases = {
-      {"No at the question", {Button::No}, {}},
-      {"box closed", {Button::Cancel}, {}},
-      {"chooser cancelled", {Button::Yes}, {std::nullopt}},
-      {"asked again, then No", {Button::Yes, Button::No}, {tmp.path()}},
+      {"empty book at the question", {kEmptyBook}, {}},
+      {"box closed", {std::nullopt}, {}},
+      {"chooser cancelled", {kChooseFolder}, {std::nullopt}},
+      {"asked again, then an empty book", {kChooseFolder, kEmptyBook}, {tmp.path()}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dlg.boxes.clear();
-    dlg.answers.assign(c.answers.begin(), c.answers.end());
+    dlg.chosen.assign(c.answers.begin(), c.answers.end());
     dlg.inputs.assign(c.inputs.begin(), c.inputs.end());
     Start(Missing());
     EXPECT_FALSE(dlg.boxes.empty());
-    EXPECT_TRUE(dlg.answers.empty() && dlg.inputs.empty()) << "not every scripted answer was asked for";
+    EXPECT_TRUE(dlg.chosen.empty() && dlg.inputs.empty()) << "not every scripted answer was asked for";
     EXPECT_EQ(main->Book->Root, Missing() + "AddrBook/");
     EXPECT_TRUE(main->Book->Nodes.InOrder().empty());
     EXPECT_FALSE(testsupport::Exists(IniPath()));

@@ -41,15 +41,35 @@ TEST_F(MainExchange, NothingMarkedOrCancelledWritesNothing) {
   main->SelectAllClick();
   dlg.inputs.push_back(std::nullopt);  // the file dialog cancelled
   main->CsvExportClick();
-  dlg.answers.push_back(dlg::Button::Cancel);  // the encoding question cancelled
+  dlg.chosen.push_back(std::nullopt);  // the encoding question cancelled
   dlg.inputs.push_back(Out("x.csv"));
   main->CsvExportClick();
   EXPECT_FALSE(testsupport::Exists(Out("x.csv")));
 }
 
+// The encoding is chosen by name, never by Yes or No.
+TEST_F(MainExchange, CsvEncodingIsChosenByItsName) {
+  struct Case {
+    std::size_t choice;
+    const char* file;
+    bool bom;
+  };
+  for (const Case c : {Case{0, "utf8.csv", true}, Case{1, "sjis.csv", false}}) {
+    SCOPED_TRACE(c.file);
+    dlg.boxes.clear();
+    dlg.chosen.push_back(c.choice);
+    dlg.inputs.push_back(Out(c.file));
+    main->CsvExportClick();
+    ASSERT_FALSE(dlg.boxes.empty());
+    EXPECT_EQ(dlg.boxes[0].choices, (std::vector<std::string>{"UTF-8", "Shift-JIS"}));
+    EXPECT_TRUE(dlg.boxes[0].buttons.empty());
+    EXPECT_EQ(testsupport::ReadBytes(Out(c.file)).rfind("\xEF\xBB\xBF", 0) == 0, c.bom);
+  }
+}
+
 TEST_F(MainExchange, AFileThatCannotBeWrittenIsReportedAndTheOldOneStays) {
   std::filesystem::create_directories(Out("blocked.csv"));  // a folder where the file would go
-  dlg.answers.push_back(dlg::Button::No);
+  dlg.chosen.push_back(1);
   dlg.inputs.push_back(Out("blocked.csv"));
   main->CsvExportClick();
   ASSERT_FALSE(dlg.boxes.empty());

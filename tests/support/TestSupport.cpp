@@ -37,11 +37,20 @@ bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 dlg::Button ScriptedDialogs::MessageBox(const std::string& text, dlg::BoxType type,
                                         const dlg::Buttons& buttons) {
-  boxes.push_back({text, type, buttons});
+  boxes.push_back({text, type, buttons, {}});
   if (answers.empty()) return buttons.empty() ? dlg::Button::Ok : buttons.front();
   dlg::Button b = answers.front();
   answers.pop_front();
   return b;
+}
+
+std::optional<std::size_t> ScriptedDialogs::Choose(const std::string& text, dlg::BoxType type,
+                                                   const std::vector<std::string>& choices) {
+  boxes.push_back({text, type, {}, choices});
+  if (chosen.empty()) return choices.empty() ? std::nullopt : std::optional<std::size_t>(0);
+  const std::optional<std::size_t> c = chosen.front();
+  chosen.pop_front();
+  return c;
 }
 
 std::optional<std::string> ScriptedDialogs::NextInput() {

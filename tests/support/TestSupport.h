@@ -35,17 +35,21 @@ struct AskedBox {
   std::string text;
   dlg::BoxType type;
   dlg::Buttons buttons;
+  std::vector<std::string> choices;  // the names offered by Choose (buttons empty)
 };
 
 class ScriptedDialogs : public dlg::Dialogs {
  public:
   std::deque<dlg::Button> answers;                    // next MessageBox answers; Ok/first button if empty
+  std::deque<std::optional<std::size_t>> chosen;      // next Choose answers; the first name if empty
   std::deque<std::optional<std::string>> inputs;      // InputBox / file dialog answers
   std::vector<AskedBox> boxes;                        // every box shown
   std::vector<std::string> prompts;                   // every input prompt
   std::string clipboard;
 
   dlg::Button MessageBox(const std::string& text, dlg::BoxType type, const dlg::Buttons& buttons) override;
+  std::optional<std::size_t> Choose(const std::string& text, dlg::BoxType type,
+                                    const std::vector<std::string>& choices) override;
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
                                       const std::string& text) override;
   std::optional<std::string> OpenFile(const std::string& filter, const std::string& initial) override;
