@@ -1555,5 +1555,53 @@ Cannot rename the folder.</translation>
         <source>Folders nested more than %1 levels deep are not loaded</source>
         <translation>Folders nested more than %1 levels deep are not loaded</translation>
     </message>
+    <message>
+        <source>The server could not be reached</source>
+        <translation>The server could not be reached</translation>
+    </message>
+    <message>
+        <source>The server did not answer in time</source>
+        <translation>The server did not answer in time</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>Wrong user name or password</source>
+        <translation>Wrong user name or password</translation>
+    </message>
+    <message>
+        <source>The server refused the request</source>
+        <translation>The server refused the request</translation>
+    </message>
+    <message>
+        <source>Not found on the server</source>
+        <translation>Not found on the server</translation>
+    </message>
+    <message>
+        <source>The card was changed on the server meanwhile</source>
+        <translation>The card was changed on the server meanwhile</translation>
+    </message>
+    <message>
+        <source>The server refused the card as a conflict</source>
+        <translation>The server refused the card as a conflict</translation>
+    </message>
+    <message>
+        <source>The server no longer knows the sync state</source>
+        <translation>The server no longer knows the sync state</translation>
+    </message>
+    <message>
+        <source>The server&apos;s certificate was refused</source>
+        <translation>The server&apos;s certificate was refused</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer could not be read</source>
+        <translation>The server&apos;s answer could not be read</translation>
+    </message>
+    <message>
+        <source>The server reported an error</source>
+        <translation>The server reported an error</translation>
+    </message>
 </context>
 </TS>

@@ -196,11 +196,11 @@ void WindowFitTest::geometryWhollyOnTheScreenIsKept() {
   // The least sizes, near the top left corner: the main window fits at
   // 100 % and 200 %; the editor stored right of it, clear of it at 100 %.
   Started s("Left=8\r\nTop=8\r\nWidth=100\r\nHeight=100\r\n"
-            "ViewLeft=900\r\nViewTop=8\r\nViewWidth=100\r\nViewHeight=100\r\n");
+            "ViewLeft=700\r\nViewTop=8\r\nViewWidth=100\r\nViewHeight=100\r\n");
   QCOMPARE(s.w->pos(), QPoint(8, 8));
   QVERIFY2(HoldingScreen(s.w.get()), qPrintable(Where(s.w.get())));
   QVERIFY2(HoldingScreen(s.editor()), qPrintable(Where(s.editor())));
-  if (QGuiApplication::primaryScreen()->size().width() == 1280) QCOMPARE(s.editor()->pos(), QPoint(900, 8));
+  if (QGuiApplication::primaryScreen()->size().width() == 1280) QCOMPARE(s.editor()->pos(), QPoint(700, 8));
 }
 
 void WindowFitTest::editorStoredOverTheMainWindowMovesBeside() {
@@ -227,7 +227,9 @@ void WindowFitTest::editorBesideTheMainWindowWhereThereIsRoom() {
   if (main.right() + 8 + ed.width() <= area.right())
     QCOMPARE(ed.left(), main.right() + 1 + 8);  // beside it, not over the grid
   else
-    QCOMPARE(ed.right(), std::min(main.right(), area.right()));  // over its right part
+    // over its right part; an editor wider than the main window stops at
+    // the screen's left edge
+    QCOMPARE(ed.right(), std::max(std::min(main.right(), area.right()), area.left() + ed.width() - 1));
 }
 
 void WindowFitTest::everyWindowAtItsLeastSizeShowsItsCaptions_data() {
