@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +45,7 @@ class ScriptedDialogs : public dlg::Dialogs {
   std::vector<AskedBox> boxes;                        // every box shown
   std::vector<std::string> prompts;                   // every input prompt
   std::string clipboard;
+  std::function<void(const AskedBox&)> onBox;        // called as each box is asked
 
   dlg::Button MessageBox(const std::string& text, dlg::BoxType type, const dlg::Buttons& buttons) override;
   std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
