@@ -1603,5 +1603,75 @@ Cannot rename the folder.</translation>
         <source>The server reported an error</source>
         <translation>The server reported an error</translation>
     </message>
+    <message>
+        <source>%1 groups saved</source>
+        <translation>%1 groups saved</translation>
+    </message>
+    <message>
+        <source>1 group saved</source>
+        <translation>1 group saved</translation>
+    </message>
+    <message>
+        <source>Nothing to save</source>
+        <translation>Nothing to save</translation>
+    </message>
+    <message>
+        <source>Save failed: %1</source>
+        <translation>Save failed: %1</translation>
+    </message>
+    <message>
+        <source>Address book reloaded from %1</source>
+        <translation>Address book reloaded from %1</translation>
+    </message>
+    <message>
+        <source>Import cancelled: %1 cards imported into %2</source>
+        <translation>Import cancelled: %1 cards imported into %2</translation>
+    </message>
+    <message>
+        <source>Import cancelled: 1 card imported into %1</source>
+        <translation>Import cancelled: 1 card imported into %1</translation>
+    </message>
+    <message>
+        <source>Import failed: %1 cards imported into %2</source>
+        <translation>Import failed: %1 cards imported into %2</translation>
+    </message>
+    <message>
+        <source>Import failed: 1 card imported into %1</source>
+        <translation>Import failed: 1 card imported into %1</translation>
+    </message>
+    <message>
+        <source>Import failed: %1</source>
+        <translation>Import failed: %1</translation>
+    </message>
+    <message>
+        <source>%1 cards imported into %2</source>
+        <translation>%1 cards imported into %2</translation>
+    </message>
+    <message>
+        <source>1 card imported into %1</source>
+        <translation>1 card imported into %1</translation>
+    </message>
+    <message>
+        <source>%1 cards written to %2</source>
+        <translation>%1 cards written to %2</translation>
+    </message>
+    <message>
+        <source>1 card written to %1</source>
+        <translation>1 card written to %1</translation>
+    </message>
+    <message>
+        <source>Text file written to %1</source>
+        <translation>Text file written to %1</translation>
+    </message>
+    <message>
+        <source>Export failed: %1</source>
+        <translation>Export failed: %1</translation>
+    </message>
+    <message>
+        <source>%1
+The settings cannot be saved in this file: window places and the choices made are lost when the program ends.</source>
+        <translation>%1
+The settings cannot be saved in this file: window places and the choices made are lost when the program ends.</translation>
+    </message>
 </context>
 </TS>

@@ -1604,5 +1604,75 @@ Can not rename folder.</source>
         <source>The server reported an error</source>
         <translation>サーバーがエラーを返しました</translation>
     </message>
+    <message>
+        <source>%1 groups saved</source>
+        <translation>%1 個のグループを保存しました</translation>
+    </message>
+    <message>
+        <source>1 group saved</source>
+        <translation>1 個のグループを保存しました</translation>
+    </message>
+    <message>
+        <source>Nothing to save</source>
+        <translation>保存する変更はありません</translation>
+    </message>
+    <message>
+        <source>Save failed: %1</source>
+        <translation>保存できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Address book reloaded from %1</source>
+        <translation>%1 からアドレス帳を読み直しました</translation>
+    </message>
+    <message>
+        <source>Import cancelled: %1 cards imported into %2</source>
+        <translation>インポートを中止しました: %1 件のアドレスを %2 に取り込みました</translation>
+    </message>
+    <message>
+        <source>Import cancelled: 1 card imported into %1</source>
+        <translation>インポートを中止しました: 1 件のアドレスを %1 に取り込みました</translation>
+    </message>
+    <message>
+        <source>Import failed: %1 cards imported into %2</source>
+        <translation>インポートできませんでした: %1 件のアドレスを %2 に取り込みました</translation>
+    </message>
+    <message>
+        <source>Import failed: 1 card imported into %1</source>
+        <translation>インポートできませんでした: 1 件のアドレスを %1 に取り込みました</translation>
+    </message>
+    <message>
+        <source>Import failed: %1</source>
+        <translation>インポートできませんでした: %1</translation>
+    </message>
+    <message>
+        <source>%1 cards imported into %2</source>
+        <translation>%1 件のアドレスを %2 に取り込みました</translation>
+    </message>
+    <message>
+        <source>1 card imported into %1</source>
+        <translation>1 件のアドレスを %1 に取り込みました</translation>
+    </message>
+    <message>
+        <source>%1 cards written to %2</source>
+        <translation>%1 件のアドレスを %2 に書き出しました</translation>
+    </message>
+    <message>
+        <source>1 card written to %1</source>
+        <translation>1 件のアドレスを %1 に書き出しました</translation>
+    </message>
+    <message>
+        <source>Text file written to %1</source>
+        <translation>テキストファイル %1 を書き出しました</translation>
+    </message>
+    <message>
+        <source>Export failed: %1</source>
+        <translation>書き出せませんでした: %1</translation>
+    </message>
+    <message>
+        <source>%1
+The settings cannot be saved in this file: window places and the choices made are lost when the program ends.</source>
+        <translation>%1
+設定をこのファイルに保存できません。ウィンドウの位置や選んだ設定はプログラムを終了すると失われます。</translation>
+    </message>
 </context>
 </TS>

@@ -36,6 +36,15 @@
 //                          the editor's group list and the grid follow.
 //   TreeNodesAdded()       groups were added without GroupTreeChanged (the
 //                          import's runs): the tree view must be rebuilt.
+//   ShowStatus(text)       what a command did or what failed, one line of
+//                          English CP932 for the status bar ("12 cards
+//                          imported into (New Imported)"); the next one
+//                          replaces it. The import, the text export and the
+//                          sync report here; a composed text needs its
+//                          template in ui/Translate.cpp.
+//   SettingsNotWritten()   a write of SettingsPath() failed: the main window
+//                          tells the user once a run, not at every write.
+//   The two have empty defaults, so a fake need not care.
 //
 // Commands a dialog may start over itself (the main window's own handlers,
 // each one shows its window or file dialog and returns when it is done):
@@ -46,6 +55,7 @@
 // window's logic.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "bookwin/AddressGrid.h"
@@ -53,6 +63,11 @@
 #include "store/Book.h"
 
 namespace bookwin {
+
+// "1 card", "12 cards": the counts of the status texts.
+inline std::string CountText(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 // The main window's place and size on the screen, in pixels.
 struct WindowRect {
@@ -81,6 +96,8 @@ class BookWindow {
   virtual void GroupRemoving(store::TGrpList* group) = 0;
   virtual void GroupTreeChanged() = 0;
   virtual void TreeNodesAdded() = 0;
+  virtual void ShowStatus(const std::string& /*text*/) {}
+  virtual void SettingsNotWritten() {}
 
   // ---- commands ----
   virtual void ImportClick() = 0;

@@ -57,7 +57,9 @@ constexpr CommandHelp kCommands[] = {
                "                   delimiter (--delimiter: template 0)\n"},
     {"export-vcard", "  export-vcard ROOT [--version=3.0|4.0] [--all] [--ini=FILE]\n"
                      "                   the cards of the groups checked in FILE's section Group\n"
-                     "                   (default: ROOT/Q7Addr.ini; --all: every card) as a UTF-8\n"
+                     "                   (default: ROOT/Q7Addr.ini when it exists, else Q7Addr.ini\n"
+                     "                   in $XDG_CONFIG_HOME/q7addr/, by default ~/.config/q7addr/;\n"
+                     "                   --all: every card) as a UTF-8\n"
                      "                   vCard file on standard output (default version 3.0)\n"},
     {"export-csv", "  export-csv ROOT [--encoding=cp932|utf-8] [--all] [--ini=FILE]\n"
                    "                   the same cards as CSV with a header line of the CSV\n"

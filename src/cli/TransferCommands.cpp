@@ -326,7 +326,8 @@ int ExportExchange(const std::vector<std::string>& args, int combine, ExchangeFo
   store::TAllList book;
   book.AdrCompFlg = combine;
   if (!LoadBook(book, pos[0], d)) return 1;
-  std::string iniPath = book.Root + mainwin::kSettingsFile;
+  // A book kept with "/C" has its settings beside it; else the user's.
+  std::string iniPath = mainwin::CliSettingsPath(book.Root, plat::ConfigFilePath(plat::SystemConfigSources().env));
   if (!ini.empty()) {
     iniPath = plat::fs::FromDiskPath(ini);
     if (!plat::fs::FileExists(iniPath)) {

@@ -40,7 +40,15 @@
 // Progress: during a run the reader calls Progress(done, total) now and
 // then (bytes of the current file); the widget updates its bar, processes
 // events and returns false when the user cancelled. A cancelled run keeps
-// what it imported, as a failure does.
+// what it imported, as a failure does. When the run has read its last
+// item, before any report of it shows, it calls ProgressDone(): the widget
+// closes its progress window there, so the report is not left under a
+// progress bar.
+//
+// Status: with a main window every run ends with a line for its status bar
+// (BookWindow::ShowStatus): "12 cards imported into (New Imported)",
+// prefixed "Import cancelled: " or "Import failed: " when it stopped short,
+// or "Import failed: FILE" when nothing could be read.
 //
 // After a run, SkipReport lists the cards left out (by name, with the
 // reason) and LossReport lists each card and field whose characters
@@ -167,6 +175,7 @@ class TImportForm {
   // reason (a vCard without any e-mail address); shown with the losses.
   std::vector<LossEntry> SkipReport;
   std::function<bool(std::uint64_t done, std::uint64_t total)> Progress;
+  std::function<void()> ProgressDone;
   bool Cancelled = false;  // the last run was cancelled
 
   // Counts of the last run, for the command line's summary.
@@ -218,6 +227,7 @@ class TImportForm {
   store::TAllList* book_ = nullptr;
   dlg::Dialogs* dialogs_ = nullptr;
   store::TreeNode* selected_ = nullptr;  // without a main window
+  store::TreeNode* runRoot_ = nullptr;   // the group BeginRun opened
   // The chosen file's bytes (UTF-16 already as UTF-8), read once.
   std::string input_;
   std::string inputPath_;

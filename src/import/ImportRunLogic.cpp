@@ -74,6 +74,7 @@ bool TImportForm::BeginRun() {
   lossText_.clear();
   Cancelled = false;
   CardsAdded = GroupsAdded = 0;
+  runRoot_ = nullptr;
   tick_ = 0;
   shortNames_.clear();
   nameOwners_.clear();
@@ -88,13 +89,23 @@ bool TImportForm::BeginRun() {
   }
   DeSelect();
   Select(book_->Nodes.Node(0));
-  OpenImportGroup("");
+  runRoot_ = OpenImportGroup("");
   return true;
 }
 
 void TImportForm::EndRun(bool ok) {
+  if (ProgressDone) ProgressDone();
   OptionPnlEnabled = ok;
   if (!book_) return;
+  if (main_) {
+    if (runRoot_) {
+      const std::string done =
+          bookwin::CountText(static_cast<std::size_t>(CardsAdded), "card", "cards") + " imported into " + runRoot_->Caption;
+      main_->ShowStatus(Cancelled ? "Import cancelled: " + done : ok ? done : "Import failed: " + done);
+    } else if (!ok) {
+      main_->ShowStatus("Import failed: " + (InFileName.empty() ? Folder : InFileName));
+    }
+  }
   store::RecalcMarks(*book_);
   if (main_) {
     if (GroupsAdded > 0) main_->TreeNodesAdded();
@@ -157,6 +168,7 @@ const CsvLayout& TImportForm::Layout() const {
 
 void TImportForm::Run(ImportReader& reader, bool fromFile) {
   if (!book_) return;
+  runRoot_ = nullptr;
   LossReport.clear();
   SkipReport.clear();
   // The chosen file was read by FileChosen; a refusal is reported there.

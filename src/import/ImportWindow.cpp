@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <memory>
 #include <QCloseEvent>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -283,25 +285,36 @@ void ImportWindow::PrItemDone() {
 void ImportWindow::Execute() {
   if (running_) return;
   // The progress dialog blocks the rest of the program while events are
-  // processed; the run asks it after every thousand lines.
-  QProgressDialog progress(ui::TrText(ui::ctx::kImport, QStringLiteral("Importing...")),
-                           ui::TrText(ui::ctx::kImport, QStringLiteral("Cancel")), 0, 1000, this);
-  progress.setObjectName(QStringLiteral("ImportProgress"));
-  progress.setWindowModality(Qt::ApplicationModal);
-  progress.setMinimumDuration(progressDelayMs_);
-  progress.setAutoClose(false);
-  progress.setAutoReset(false);
-  progress.setValue(0);
-  form_.Progress = [&progress](std::uint64_t done, std::uint64_t total) {
-    progress.setValue(total ? static_cast<int>(done * 1000 / total) : 0);
+  // processed; the run asks it after every thousand lines. It is made at
+  // the run's first progress and goes when the run has read its last item,
+  // so that neither a box before the run nor the report after it opens
+  // under a progress bar.
+  std::unique_ptr<QProgressDialog> progress;
+  QElapsedTimer clock;
+  clock.start();
+  form_.Progress = [&](std::uint64_t done, std::uint64_t total) {
+    if (!progress) {
+      progress = std::make_unique<QProgressDialog>(ui::TrText(ui::ctx::kImport, QStringLiteral("Importing...")),
+                                                   ui::TrText(ui::ctx::kImport, QStringLiteral("Cancel")), 0, 1000,
+                                                   this);
+      progress->setObjectName(QStringLiteral("ImportProgress"));
+      progress->setWindowModality(Qt::ApplicationModal);
+      progress->setMinimumDuration(static_cast<int>(std::max<qint64>(0, progressDelayMs_ - clock.elapsed())));
+      progress->setAutoClose(false);
+      progress->setAutoReset(false);
+      progress->setValue(0);
+    }
+    progress->setValue(total ? static_cast<int>(done * 1000 / total) : 0);
     QApplication::processEvents();
-    return !progress.wasCanceled();
+    return !progress->wasCanceled();
   };
+  form_.ProgressDone = [&] { progress.reset(); };
   running_ = true;
   form_.ExectClick();
   running_ = false;
   form_.Progress = nullptr;
-  progress.close();
+  form_.ProgressDone = nullptr;
+  progress.reset();
   RefreshFromLogic();
   emit imported();
 }

@@ -11,15 +11,22 @@ namespace mainwin {
 namespace {
 
 // Asks for the file and writes it; false when cancelled or failed (the
-// failure has been shown).
+// failure has been shown, and the status bar says it too).
 template <typename Write>
 bool ExportTo(TQ7AdrMan& main, const char* filter, const char* initial, std::size_t count, Write write) {
   store::TSaveDlg dlg(&main.dialogs());
   dlg.FileName = initial;
   if (!dlg.SetNewFile(filter)) return false;
-  if (!dlg.CreateFile()) return false;
-  write(dlg.Out);
-  if (!dlg.Commit()) return false;
+  bool ok = dlg.CreateFile();
+  if (ok) {
+    write(dlg.Out);
+    ok = dlg.Commit();
+  }
+  if (!ok) {
+    main.ShowStatus("Export failed: " + dlg.FileName);
+    return false;
+  }
+  main.ShowStatus(bookwin::CountText(count, "card", "cards") + " written to " + dlg.FileName);
   main.dialogs().MessageBox(std::to_string(count) + " cards written to\r\n" + dlg.FileName, dlg::BoxType::Information,
                             {dlg::Button::Ok});
   return true;

@@ -79,16 +79,14 @@ void TQ7AdrMan::FormCreate() {
   const plat::PlatformConfig cfg = options_.Config ? *options_.Config : plat::LoadPlatformConfig();
   currentDir_ = options_.CurrentDir ? *options_.CurrentDir : plat::fs::CurrentDir();
   const std::string dataDir = cfg.DataDir.empty() ? WithSlash(currentDir_) : cfg.DataDir;
-  Book->Root = dataDir + "AddrBook/";  // joined without a separator, as designed
+  Book->Root = BookFolder(dataDir);
   Book->InstallPath = cfg.InstallPath;
   Book->MailtoCmd = cfg.MailtoCmd;
   // 4.
   ReadCommandLine();
   // A first start from the desktop has no book where it looks: lead the
   // user to it and remember the choice. "/C" names the folder on purpose.
-  const bool byCommandLine = std::any_of(options_.Args.begin(), options_.Args.end(),
-                                         [](const std::string& a) { return sjis::UpperPlain(a) == "/C"; });
-  if (!byCommandLine && !plat::fs::DirExists(Book->Root)) {
+  if (!bySwitchC_ && !plat::fs::DirExists(Book->Root)) {
     if (auto chosen = AskForDataDir(dialogs_, Book->Root, currentDir_)) {
       Book->Root = *chosen + "AddrBook/";
       const std::string iniPath = options_.ConfigFile
@@ -152,13 +150,15 @@ void TQ7AdrMan::FormCreate() {
 }
 
 void TQ7AdrMan::ReadCommandLine() {
-  std::string prog = options_.ProgramDir ? *options_.ProgramDir : plat::fs::ProgramDir();
-  SettingsFolder = WithSlash(std::move(prog));
-  for (const std::string& arg : options_.Args) {
-    if (sjis::UpperPlain(arg) == "/C") {
-      Book->Root = WithSlash(currentDir_);
-      SettingsFolder = Book->Root;
-    }
+  bySwitchC_ = std::any_of(options_.Args.begin(), options_.Args.end(),
+                           [](const std::string& a) { return sjis::UpperPlain(a) == "/C"; });
+  if (bySwitchC_) {
+    Book->Root = WithSlash(currentDir_);
+    SettingsFolder = Book->Root;
+  } else {
+    // Never beside the program: a packaged program's folder is not the
+    // user's to write.
+    PlaceSettings();
   }
 }
 
@@ -288,7 +288,7 @@ bool TQ7AdrMan::FormCloseQuery() {
 }
 
 void TQ7AdrMan::FormClose() {
-  WriteSettings();
+  if (!WriteSettings()) SettingsNotWritten();
   if (View) {
     View->Visible = false;
     View->Enabled = false;
@@ -331,8 +331,27 @@ void TQ7AdrMan::SaveClick() {
   // A copy: SaveGroup may reload a group, never the tree, but stay safe.
   const std::vector<TreeNode*> nodes = Book->Nodes.InOrder();
   bool grew = false;
-  for (TreeNode* n : nodes)
-    if (n->Level > 0 && n->Group && n->Group->Modified) SaveNoting(*Book, n, grew);
+  std::size_t saved = 0;
+  std::string failed;
+  for (TreeNode* n : nodes) {
+    if (n->Level <= 0 || !n->Group || !n->Group->Modified) continue;
+    if (SaveNoting(*Book, n, grew)) {
+      ++saved;
+    } else {
+      if (!failed.empty()) failed += ", ";
+      // The folder below the book, as the user finds it on disk.
+      const std::string& path = n->Group->Path;
+      std::string shown = path.compare(0, Book->Root.size(), Book->Root) == 0 ? path.substr(Book->Root.size()) : path;
+      if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+      failed += shown;
+    }
+  }
+  if (!failed.empty())
+    ShowStatus("Save failed: " + failed);
+  else if (saved == 0)
+    ShowStatus("Nothing to save");
+  else
+    ShowStatus(bookwin::CountText(saved, "group", "groups") + " saved");
   // Fault mended: a merge changes the book's order and content, so the
   // grid's rows are rebuilt, on the same card; cards merged into a checked
   // group are shown.
@@ -350,6 +369,7 @@ void TQ7AdrMan::ReLoadClick() {
   store::RecalcMarks(*Book);
   TblVisible = true;
   TblRedraw(-1);
+  ShowStatus("Address book reloaded from " + Book->Root);
 }
 
 void TQ7AdrMan::AddAddressClick() {

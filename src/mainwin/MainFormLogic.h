@@ -16,7 +16,8 @@
 // pixels) and call FormResize().
 //
 // Controls -> members (everything CP932; convert at the Qt boundary):
-//   window caption            Caption
+//   window caption            Caption + "[*]"; setWindowModified(DataModified())
+//   status bar                StatusText through ui::TrMessage (empty: clear)
 //   GroupTree                 Book->Nodes (store::GroupTree): caption, level,
 //                             ImageIndex (0 unchecked, 1 checked, 2 top-level
 //                             folder; treat any other value as unchecked),
@@ -201,10 +202,12 @@ struct MainCaptions {
 struct StartOptions {
   std::vector<std::string> Args;               // without the program name
   std::optional<plat::PlatformConfig> Config;  // default plat::LoadPlatformConfig()
+  // Where earlier versions kept Q7Addr.ini; only read, to bring it over.
   std::optional<std::string> ProgramDir;       // default plat::fs::ProgramDir()
   std::optional<std::string> CurrentDir;       // default plat::fs::CurrentDir()
   // The user's q7addr.ini, where a book folder chosen at the first start is
-  // remembered; default plat::ConfigFilePath of the process environment.
+  // remembered, and beside which Q7Addr.ini lives without "/C"; default
+  // plat::ConfigFilePath of the process environment.
   std::optional<std::string> ConfigFile;
 };
 
@@ -218,6 +221,23 @@ inline constexpr const char* kNoBookFolderMsg =
 // Its two answers.
 inline constexpr const char* kChooseFolderBtn = "Choose Folder...";
 inline constexpr const char* kEmptyBookBtn = "Empty Book";
+
+// Where Q7Addr.ini lives without "/C": in the folder of the user's
+// q7addr.ini (configFile, see plat::ConfigFilePath), beside it. The two
+// names differ only in case and are two different files on purpose. Empty
+// when configFile is.
+std::string UserSettingsPath(const std::string& configFile);
+// The command line's default settings file: ROOT/Q7Addr.ini when it exists
+// (a book kept with "/C"), else the user's.
+std::string CliSettingsPath(const std::string& root, const std::string& configFile);
+// Copies the settings file `from` (beside the program, where earlier
+// versions kept it) to `to`, making its folder, unless `to` exists already
+// or `from` does not. False only when a copy was due and failed.
+bool MigrateSettings(const std::string& from, const std::string& to);
+// The book folder below the mail client's data folder: dataDir +
+// "AddrBook/", joined as designed (no separator) when dataDir ends with '/'
+// or that folder exists; else with a '/' between.
+std::string BookFolder(const std::string& dataDir);
 
 // The group checks stored in the settings file's section "Group" (missing
 // key: checked) onto the tree below the top level; shared by the start-up
@@ -237,6 +257,8 @@ class TQ7AdrMan final : public bookwin::BookWindow {
   void ReadSettings();
   void ReadGroupState();
   bool WriteSettings();     // false when Q7Addr.ini could not be written
+  // A write of Q7Addr.ini failed: a box naming the file, once a run.
+  void SettingsNotWritten() override;
   bool FormCloseQuery();    // true: the window may close
   void FormClose();         // WriteSettings, close the card editor
 
@@ -341,6 +363,11 @@ class TQ7AdrMan final : public bookwin::BookWindow {
   bookwin::WindowRect Geometry() const override { return {Left, Top, Width, Height}; }
   // The import's new groups: the tree view is rebuilt.
   void TreeNodesAdded() override { ++TreeRevision; }
+  void ShowStatus(const std::string& text) override { StatusText = text; }
+
+  // True while a group the Save command writes (below the top level) has
+  // unsaved changes: the window title's modified marker.
+  bool DataModified() const { return AnyGroupModified(true); }
 
   // ---- state (the controls) ----
   std::unique_ptr<store::TAllList> Book;  // created by FormCreate step 2
@@ -375,13 +402,26 @@ class TQ7AdrMan final : public bookwin::BookWindow {
   std::string SettingsFolder;  // ends with '/'
   std::string LastSearchText;
 
+  // What the last Save, ReLoad, import or export did, or what failed, in
+  // English CP932 ("3 groups saved"); empty until one ran. The widget shows
+  // it in the status bar through ui::TrMessage after every handler. The
+  // subsystems' commands (import, text export, sync) set it through
+  // BookWindow::ShowStatus.
+  std::string StatusText;
+
  private:
+  // Step 9's first half without "/C": SettingsFolder is the user's
+  // configuration folder, and an old Q7Addr.ini beside the program is
+  // brought over when there is none there yet.
+  void PlaceSettings();
   void MoveCurrentCard(int delta);
   bool AnyGroupModified(bool belowTopOnly) const;
 
   dlg::Dialogs& dialogs_;
   StartOptions options_;
   std::string currentDir_;
+  bool bySwitchC_ = false;            // "/C": settings beside the book
+  bool settingsFailureShown_ = false;  // SettingsNotWritten has said it
 };
 
 }  // namespace mainwin

@@ -10,7 +10,8 @@ namespace {
 void OpenPrintSetup(TQ7AdrMan& main, bool exportMode) {
   if (!main.Book || !main.Host) return;
   const print::MainGridRows grid(main);
-  print::TPrintSetup setup(main.dialogs(), *main.Book, main.SettingsFolder + kSettingsFile, &grid);
+  print::TPrintSetup setup(main.dialogs(), *main.Book, main.SettingsPath(), &grid);
+  setup.Main = &main;
   if (exportMode) setup.SetExportMode();
   main.Host->ShowPrintSetup(setup);
 }

@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -139,6 +140,7 @@ void MainWindow::Start() {
   // The stored geometry, all of it on a connected screen.
   ui::RestoreOnScreen(this, {L.Left, L.Top, L.Width, L.Height});
 
+  statusBar()->setObjectName(QStringLiteral("StatusBar"));
   editor_ = new editor::CardEditorWindow(*L.View, this);
   connect(editor_, &editor::CardEditorWindow::logicChanged, this, &MainWindow::RefreshFromLogic);
   connect(editor_, &editor::CardEditorWindow::gridFocusRequested, this, &MainWindow::FocusGrid);
@@ -214,8 +216,13 @@ void MainWindow::RefreshFromLogic() {
   const bool was = updating_;
   updating_ = true;
 
-  setWindowTitle(ui::Tr(ui::ctx::kMain, L.Caption));
+  // Qt shows "*" for the placeholder while the window is modified.
+  setWindowTitle(ui::Tr(ui::ctx::kMain, L.Caption) + QStringLiteral("[*]"));
+  setWindowModified(L.DataModified());
   if (isEnabled() != L.Enabled) setEnabled(L.Enabled);
+  // A menu's hover clears the bar; the outcome comes back at the next refresh.
+  const QString status = L.StatusText.empty() ? QString() : ui::TrMessage(L.StatusText);
+  if (statusBar()->currentMessage() != status) statusBar()->showMessage(status);
 
   // Tree.
   if (L.TreeRevision != treeRevision_) {

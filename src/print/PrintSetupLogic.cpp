@@ -198,7 +198,7 @@ bool TPrintSetup::SaveLayout() {
                       ItemKeys[static_cast<std::size_t>(item >= 0 && item < kItemCount ? item : 0)]);
     }
   if (ini.UpdateFile()) return true;
-  dlg::FileErrorBox(dialogs_, settingsPath_, "File create error");
+  SettingsNotWritten();
   return false;
 }
 
@@ -207,7 +207,7 @@ bool TPrintSetup::SaveTarget() {
   ini.WriteInteger(Section, "PrintForm", FormatIndex);
   ini.WriteBool(Section, "PrintView", RadioPrintView);
   if (ini.UpdateFile()) return true;
-  dlg::FileErrorBox(dialogs_, settingsPath_, "File create error");
+  SettingsNotWritten();
   return false;
 }
 
@@ -336,9 +336,21 @@ void TPrintSetup::PreViewClick(const std::string& sender) {
     dialogs_.SetClipboardText(JoinLines(job));
     return;
   }
-  if (!save.CreateFile()) return;
-  for (const std::string& line : job.Lines) save.Out.WriteLine(line);
-  save.Commit();
+  bool ok = save.CreateFile();
+  if (ok) {
+    for (const std::string& line : job.Lines) save.Out.WriteLine(line);
+    ok = save.Commit();
+  }
+  if (Main) Main->ShowStatus((ok ? "Text file written to " : "Export failed: ") + save.FileName);
+}
+
+void TPrintSetup::SettingsNotWritten() {
+  // The main window says it once a run; alone (the command line, tests)
+  // every failed write is shown.
+  if (Main)
+    Main->SettingsNotWritten();
+  else
+    dlg::FileErrorBox(dialogs_, settingsPath_, "File create error");
 }
 
 void TPrintSetup::PreViewEndClick() {

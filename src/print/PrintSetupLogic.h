@@ -133,6 +133,9 @@ class TPrintSetup {
   void LoadLayouts(bool initial);
   bool SaveLayout();  // false (after a message) when the file could not be written
   bool SaveTarget();
+  // The main window that opened this one, or null: failed settings writes
+  // and the text export's outcome are reported through it.
+  bookwin::BookWindow* Main = nullptr;
   void ShowLayout();
   void ReadPanelWidths();
   void PanelsResized();  // panels follow the widths, the widths stay
@@ -212,6 +215,7 @@ class TPrintSetup {
   const std::string& SettingsPath() const { return settingsPath_; }
 
  private:
+  void SettingsNotWritten();
   void LoadOne(plat::IniFile& ini, int format);
   void MapPanels();
 

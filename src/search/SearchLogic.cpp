@@ -264,7 +264,7 @@ void TSearchDlg::Search() {
     // hides and "Save Address Order" is disabled.
     main_.TblRedraw(-1);
   }
-  WriteSearchSettings();
+  if (!WriteSearchSettings()) main_.SettingsNotWritten();
   Result = ModalResult::Ok;
 }
 

@@ -139,7 +139,8 @@ class TSearchDlg {
 
   bool CardMatches(const store::TAddrRec& card) const;
   void ReadSearchSettings();
-  // False when Q7Addr.ini could not be written (the search still stands).
+  // False when Q7Addr.ini could not be written (the search still stands;
+  // Search() tells the main window, which says it once a run).
   bool WriteSearchSettings();
 
   // The controls' current choices.

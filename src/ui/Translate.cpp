@@ -82,6 +82,23 @@ const std::vector<Template> kTemplates = {
      QT_TRANSLATE_NOOP("Message",
                        "The address book folder was not found. Choose the mail client's data folder (the folder "
                        "that holds \"AddrBook\"), or start with an empty book?\n%1")},
+    // The status bar's outcomes: the longer forms before the ones they hold.
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1 groups saved")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Save failed: %1")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Address book reloaded from %1")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Import cancelled: %1 cards imported into %2")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Import cancelled: 1 card imported into %1")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Import failed: %1 cards imported into %2")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Import failed: 1 card imported into %1")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Import failed: %1")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1 cards imported into %2")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "1 card imported into %1")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1 cards written to %2")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "1 card written to %1")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Text file written to %1")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Export failed: %1")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nThe settings cannot be saved in this file: window places and "
+                                                 "the choices made are lost when the program ends.")},
 };
 
 // The reports of the import and of loading the book: a heading line, then

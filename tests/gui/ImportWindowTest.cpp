@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTreeWidget>
 #include <filesystem>
@@ -65,6 +66,7 @@ class ImportWindowTest : public QObject {
   void folderTemplatesShowTheFolderList();
   void optionsDialogOpensIt();
   void aLongImportShowsProgressAndCancels();
+  void theProgressClosesBeforeTheReport();
   void aHeaderFillsTheRowsAndTheDelimiterRereadsThem();
 };
 
@@ -240,6 +242,45 @@ void ImportWindowTest::aLongImportShowsProgressAndCancels() {
   QVERIFY(count > 0);
   QVERIFY(count < 300000);
   QCOMPARE(shown, count);
+}
+
+void ImportWindowTest::theProgressClosesBeforeTheReport() {
+  Session s;
+  std::string csv;
+  for (int i = 0; i < 100000; ++i) csv += "many" + std::to_string(i) + "@example.jp,Many\r\n";
+  csv += "no-at-sign,Left Out\r\n";  // listed in the report
+  const std::string path = s.dir / "many.csv";
+  testsupport::WriteBytes(path, csv);
+  s.dialogs.inputs.push_back(path);
+  const auto progressShown = [] {
+    for (QWidget* t : QApplication::topLevelWidgets())
+      if (qobject_cast<QProgressDialog*>(t) && t->isVisible()) return true;
+    return false;
+  };
+  bool progressSeen = false;
+  int shownAtReport = -1;
+  s.dialogs.onBox = [&](const testsupport::AskedBox&) { shownAtReport = progressShown() ? 1 : 0; };
+  OnNextModal([&](QWidget* modal) {
+    QTest::mouseClick(Child<QPushButton>(modal, "SelectFile"), Qt::LeftButton);
+    auto* w = qobject_cast<imp::ImportWindow*>(modal);
+    w->setProgressDelay(0);
+    ClickRow(w->mappingList(), 0);
+    ChooseTarget(modal, 2);
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] { progressSeen = progressSeen || progressShown(); });
+    poll.start();
+    QTest::mouseClick(Child<QPushButton>(modal, "Exect"), Qt::LeftButton);
+    poll.stop();
+    QTest::mouseClick(Child<QPushButton>(modal, "EndBtn"), Qt::LeftButton);
+  });
+  s.ImportAction()->trigger();
+  s.dialogs.onBox = nullptr;
+  QVERIFY(progressSeen);
+  QCOMPARE(shownAtReport, 0);
+  QVERIFY(!s.dialogs.boxes.empty());
+  QVERIFY(s.dialogs.boxes.back().text.rfind("Some cards could not be imported:", 0) == 0);
+  QCOMPARE(s.w->statusBar()->currentMessage(), QStringLiteral("100000 cards imported into (New Imported)"));
 }
 
 void ImportWindowTest::aHeaderFillsTheRowsAndTheDelimiterRereadsThem() {

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
@@ -165,7 +166,10 @@ class MainWindowTest : public QObject {
 
 void MainWindowTest::startShowsBookCaptionsAndCommands() {
   Session s;
-  QCOMPARE(s.w->windowTitle(), QStringLiteral("Ostra(Q7) Address Book Manager"));
+  // "[*]" is Qt's place for the modified marker; nothing is modified yet.
+  QCOMPARE(s.w->windowTitle(), QStringLiteral("Ostra(Q7) Address Book Manager[*]"));
+  QVERIFY(!s.w->isWindowModified());
+  QVERIFY(s.w->statusBar()->currentMessage().isEmpty());
   const char* buttons[][2] = {{"EndBtn", "Quit(&Q)"},       {"Save", "Save(&S)"},     {"ReLoad", "ReLoad(&R)"},
                               {"AddAddress", "Add Address(&A)"}, {"DelAddress", "Del(&D)"}, {"FindBtn", "Find(&F)"},
                               {"GroupEdit", "Group Edit(&G)"}, {"Other", "Ext(&O)"},     {"SelectAll", "Select All(&M)"},
@@ -346,6 +350,7 @@ void MainWindowTest::editInTheCardEditorAndSave() {
   QCOMPARE(store::GetValue(card->FN, ""), std::string("\x97\xe9\x96\xd8\x20\x89\xd8\x8e\x71"));  // 鈴木 華子
   QVERIFY(s.w->grid()->hasFocus() || QApplication::focusWidget() == s.w->grid());
   QVERIFY(s.Node("学校")->Group->Modified);
+  QVERIFY(s.w->isWindowModified());  // the editor's change marks the title
   // The same card stays current, showing the new texts.
   QCOMPARE(s.V().CurCard, card);
   QCOMPARE(s.Shown(s.L().Tbl.Row, 1), QStringLiteral("hana.suzuki@example.jp"));
@@ -353,6 +358,10 @@ void MainWindowTest::editInTheCardEditorAndSave() {
 
   s.Click(s.Find<QPushButton>("Save"));
   QVERIFY(!s.Node("学校")->Group->Modified);
+  QVERIFY(!s.w->isWindowModified());
+  QCOMPARE(s.w->statusBar()->currentMessage(), QStringLiteral("1 group saved"));
+  s.Click(s.Find<QPushButton>("Save"));
+  QCOMPARE(s.w->statusBar()->currentMessage(), QStringLiteral("Nothing to save"));
   std::string expected = ReplaceOnce(original, "EMAIL;PREF:hanako.suzuki@example.jp\r\n",
                                      "EMAIL;PREF:hana.suzuki@example.jp\r\n");
   expected = ReplaceOnce(expected, "FN:\x97\xe9\x96\xd8\x20\x89\xd4\x8e\x71\r\n",  // 鈴木 花子

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
@@ -100,7 +101,7 @@ std::map<QString, QStringList> CatalogueSources(const char* lang) {
 // "\r\n" and "\r" read as the line break the boxes show.
 std::vector<std::pair<std::string, QString>> MessageLiterals() {
   static const QRegularExpression call(
-      QStringLiteral("\\b(MessageBox|Choose|InputBox|FileErrorBox|ErrorBox|Message)\\s*\\("));
+      QStringLiteral("\\b(MessageBox|Choose|InputBox|FileErrorBox|ErrorBox|Message|ShowStatus)\\s*\\("));
   std::vector<std::pair<std::string, QString>> out;
   for (const auto& e : std::filesystem::recursive_directory_iterator(SourceDir() / "src")) {
     const std::string p = e.path().string();
@@ -186,6 +187,19 @@ void TranslationTest::mainWindowAndSearchDialogInJapanese() {
   // The popup's entries, half-width katakana as designed.
   QCOMPARE(ActionText(w, "AddAddr"), U8("ｱﾄﾞﾚｽ追加"));
   QCOMPARE(ActionText(w, "TextExport"), U8("ﾃｷｽﾄﾌｧｲﾙ出力"));
+  // The status bar's outcomes: a whole message and composed ones, the
+  // longer form chosen over the shorter one it holds.
+  const std::pair<const char*, const char*> statuses[] = {
+      {"Nothing to save", "保存する変更はありません"},
+      {"3 groups saved", "3 個のグループを保存しました"},
+      {"12 cards imported into (New Imported)", "12 件のアドレスを (New Imported) に取り込みました"},
+      {"Import cancelled: 5 cards imported into G", "インポートを中止しました: 5 件のアドレスを G に取り込みました"},
+  };
+  for (const auto& [english, japanese] : statuses) {
+    s.L().ShowStatus(english);
+    s.w->RefreshFromLogic();
+    QCOMPARE(Named<QStatusBar>(w, "StatusBar")->currentMessage(), U8(japanese));
+  }
   QCOMPARE(ActionText(w, "SaveOrder"), U8("並び自動変更"));
   // Designed captions that the program never replaced stay.
   QCOMPARE(Named<QAbstractButton>(w, "UpLabel")->text(), U8("(&U)↑"));
@@ -232,7 +246,7 @@ void TranslationTest::englishReadsRight() {
   QCOMPARE(ActionText(w, "AddAddr"), U8("Add Address"));
   QCOMPARE(Header(s.w->grid(), 1), U8("　Mail Address"));
   QCOMPARE(Header(s.w->grid(), 4), U8("　Nickname"));
-  QCOMPARE(w->windowTitle(), U8("Ostra(Q7) Address Book Manager"));
+  QCOMPARE(w->windowTitle(), U8("Ostra(Q7) Address Book Manager[*]"));
   guitest::SaveShot(w, "main-window-en.png");
   if (QWidget* editor = s.w->cardEditor()) {
     auto* pages = Named<QTabWidget>(editor, "PagePanel");

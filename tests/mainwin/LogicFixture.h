@@ -38,7 +38,10 @@ class LogicFixture : public ::testing::Test {
   std::string Root() const { return tmp.path() + "AddrBook/"; }
   std::string ProgDir() const { return tmp.path() + "prog/"; }
   std::string CurDir() const { return tmp.path() + "cur"; }  // without '/' on purpose
-  std::string IniPath() const { return ProgDir() + "Q7Addr.ini"; }
+  // The user's configuration folder: q7addr.ini and, without "/C", Q7Addr.ini.
+  std::string ConfDir() const { return tmp.path() + "conf/"; }
+  std::string ConfigFile() const { return ConfDir() + "q7addr.ini"; }
+  std::string IniPath() const { return ConfDir() + "Q7Addr.ini"; }
 
   // rel: "Top/Group/file.bab" below the book folder.
   void Bab(const std::string& rel, const std::string& bytes) { testsupport::WriteBytes(Root() + rel, bytes); }
@@ -53,6 +56,7 @@ class LogicFixture : public ::testing::Test {
     o.Config = plat::PlatformConfig{tmp.path(), "", mailto, ""};
     o.ProgramDir = ProgDir();
     o.CurrentDir = CurDir();
+    o.ConfigFile = ConfigFile();
     main = std::make_unique<mainwin::TQ7AdrMan>(dlg, o);
     main->FormCreate();
   }

@@ -24,7 +24,7 @@ TEST_F(MainLogic, StartUpLoadsTheBookAndShowsEverything) {
   EXPECT_TRUE(View().Enabled);
   EXPECT_TRUE(View().Visible);
   EXPECT_EQ(Book().Root, Root());
-  EXPECT_EQ(main->SettingsFolder, ProgDir());
+  EXPECT_EQ(main->SettingsFolder, ConfDir());
   EXPECT_EQ(main->Captions.EndBtn, "Quit(&Q)");
   EXPECT_EQ(main->Captions.AddAddr, "Add Address");
   EXPECT_EQ(main->Captions.WaitMsg, "Wait a moment");
@@ -64,15 +64,35 @@ TEST_F(MainLogic, MissingBookFolderGivesAnEmptyTreeAndGrid) {
   EXPECT_EQ(View().CurCard, nullptr);
 }
 
-TEST_F(MainLogic, DataDirWithoutSlashIsJoinedWithoutSeparator) {
-  std::filesystem::create_directories(ProgDir());
+TEST_F(MainLogic, DataDirWithoutSlashIsJoinedAsItsFoldersAllow) {
+  // The designed join is plain concatenation; "/home/u/mail" meant the
+  // folder "/home/u/mail/" unless "/home/u/mailAddrBook/" really exists.
+  struct Case {
+    const char* dataDir;
+    const char* existing;  // a folder made first, below tmp
+    const char* root;      // the book folder wanted, below tmp
+  } const cases[] = {
+      {"data", "data/AddrBook/Top", "data/AddrBook/"},
+      {"data", "dataAddrBook/Top", "dataAddrBook/"},
+      {"data", "", "data/AddrBook/"},  // neither: the one that will be asked for
+      {"data/", "dataAddrBook/Top", "data/AddrBook/"},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir t;
+    if (*c.existing) std::filesystem::create_directories(t.path() + c.existing);
+    EXPECT_EQ(mainwin::BookFolder(t.path() + c.dataDir), t.path() + c.root) << c.dataDir << " " << c.existing;
+  }
+  // The start-up uses it; the configuration's other values are taken as given.
+  std::filesystem::create_directories(tmp.path() + "data/AddrBook/Top/G");
   mainwin::StartOptions o;
   o.Config = plat::PlatformConfig{tmp.path() + "data", "/opt/q7/", "mailer %1", ""};
   o.ProgramDir = ProgDir();
   o.CurrentDir = CurDir();
+  o.ConfigFile = ConfigFile();
   TQ7AdrMan m(dlg, o);
   m.FormCreate();
-  EXPECT_EQ(m.Book->Root, tmp.path() + "dataAddrBook/");
+  EXPECT_EQ(m.Book->Root, tmp.path() + "data/AddrBook/");
+  EXPECT_TRUE(dlg.boxes.empty());  // found: the folder is not asked for
   EXPECT_EQ(m.Book->InstallPath, "/opt/q7/");
   EXPECT_EQ(m.Book->MailtoCmd, "mailer %1");
 }
@@ -83,6 +103,7 @@ TEST_F(MainLogic, EmptyDataDirDefaultsToTheCurrentDirectory) {
   o.Config = plat::PlatformConfig{"", "", "", ""};
   o.ProgramDir = ProgDir();
   o.CurrentDir = CurDir();
+  o.ConfigFile = ConfigFile();
   TQ7AdrMan m(dlg, o);
   m.FormCreate();
   EXPECT_EQ(m.Book->Root, CurDir() + "/AddrBook/");
@@ -91,7 +112,8 @@ TEST_F(MainLogic, EmptyDataDirDefaultsToTheCurrentDirectory) {
 TEST_F(MainLogic, SwitchCInAnyCaseReadsBookAndSettingsFromTheCurrentDirectory) {
   testsupport::WriteBytes(CurDir() + "/Top/Grp/g.bab", Vcard("z@x", "Zoe"));
   testsupport::WriteBytes(CurDir() + "/Q7Addr.ini", "[Option]\r\nSortKey=5\r\n");
-  Ini("[Option]\r\nSortKey=2\r\n");  // the program folder's file is not read
+  Ini("[Option]\r\nSortKey=2\r\n");  // the user's file is not read
+  testsupport::WriteBytes(ProgDir() + "Q7Addr.ini", "[Option]\r\nSortKey=4\r\n");  // nor brought over
   args = {"-x", "/c", "other"};
   Start();
   EXPECT_EQ(Book().Root, CurDir() + "/");  // no "AddrBook/" appended
@@ -102,15 +124,16 @@ TEST_F(MainLogic, SwitchCInAnyCaseReadsBookAndSettingsFromTheCurrentDirectory) {
   main->FormClose();
   plat::IniFile cur(CurDir() + "/Q7Addr.ini");
   EXPECT_EQ(cur.ReadInteger("Option", "SortKey", -1), 3);
-  plat::IniFile prog(IniPath());
-  EXPECT_EQ(prog.ReadInteger("Option", "SortKey", -1), 2);
+  plat::IniFile user(IniPath());
+  EXPECT_EQ(user.ReadInteger("Option", "SortKey", -1), 2);
+  EXPECT_EQ(ReadBytes(ProgDir() + "Q7Addr.ini"), "[Option]\r\nSortKey=4\r\n");
 }
 
 TEST_F(MainLogic, SwitchMustBeExactlySlashC) {
   args = {"/CC", "C", "-c"};
   StartStandard();
   EXPECT_EQ(Book().Root, Root());
-  EXPECT_EQ(main->SettingsFolder, ProgDir());
+  EXPECT_EQ(main->SettingsFolder, ConfDir());
 }
 
 TEST_F(MainLogic, SettingsRangesAndReplacements) {

@@ -38,6 +38,8 @@ class FakeBookWindow : public bookwin::BookWindow {
   }
   void GroupTreeChanged() override { calls.push_back("GroupTreeChanged"); }
   void TreeNodesAdded() override { calls.push_back("TreeNodesAdded"); }
+  // Kept apart from calls: the order of the notices stays as it was.
+  void ShowStatus(const std::string& text) override { statuses.push_back(text); }
   void ImportClick() override { calls.push_back("ImportClick"); }
   void CsvExportClick() override { calls.push_back("CsvExportClick"); }
   void TextExportClick() override { calls.push_back("TextExportClick"); }
@@ -57,6 +59,7 @@ class FakeBookWindow : public bookwin::BookWindow {
   bookwin::AddressGrid grid;
   store::TreeNode* selected = nullptr;
   std::string settingsPath;
+  std::vector<std::string> statuses;
   std::string searchText;
   bookwin::WindowRect geometry;
   std::vector<std::string> calls;

@@ -38,6 +38,7 @@ bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 dlg::Button ScriptedDialogs::MessageBox(const std::string& text, dlg::BoxType type,
                                         const dlg::Buttons& buttons) {
   boxes.push_back({text, type, buttons, {}});
+  if (onBox) onBox(boxes.back());
   if (answers.empty()) return buttons.empty() ? dlg::Button::Ok : buttons.front();
   dlg::Button b = answers.front();
   answers.pop_front();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,6 +47,7 @@ class ScriptedDialogs : public dlg::Dialogs {
   std::vector<AskedBox> boxes;                        // every box shown
   std::vector<std::string> prompts;                   // every input prompt
   std::string clipboard;
+  std::function<void(const AskedBox&)> onBox;        // called as each box is asked
 
   dlg::Button MessageBox(const std::string& text, dlg::BoxType type, const dlg::Buttons& buttons) override;
   std::optional<std::size_t> Choose(const std::string& text, dlg::BoxType type,
