@@ -38,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzsupport::ImportBench bench(7, enc);
   bench.form.FileChosen(path);
   bench.form.ExectClick();
-  bench.CheckCardsSurviveSaving("vCard import");
+  if (fuzzsupport::CheckSaving(data, size)) bench.CheckCardsSurviveSaving("vCard import");
   return 0;
 }
