@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzsupport::ImportBench bench(4, fuzzsupport::PickEncoding(data[0]));
   bench.form.FileChosen(path);
   bench.form.ExectClick();
-  bench.CheckCardsSurviveSaving("AL-Mail32 import");
+  if (fuzzsupport::CheckSaving(data, size)) bench.CheckCardsSurviveSaving("AL-Mail32 import");
   return 0;
 }

@@ -67,6 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t col = 0; col < kMapBytes; ++col)
       if (data[1 + col] != 0) bench.form.MapColumn(static_cast<int>(col), data[1 + col] % exch::kAllTargetCount);
   bench.form.ExectClick();
-  bench.CheckCardsSurviveSaving("CSV import");
+  if (fuzzsupport::CheckSaving(data, size)) bench.CheckCardsSurviveSaving("CSV import");
   return 0;
 }

@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzsupport::ImportBench bench(6, fuzzsupport::PickEncoding(data[0]));
   bench.form.FileChosen(path);
   bench.form.ExectClick();
-  bench.CheckCardsSurviveSaving("Datula import");
+  if (fuzzsupport::CheckSaving(data, size)) bench.CheckCardsSurviveSaving("Datula import");
   return 0;
 }

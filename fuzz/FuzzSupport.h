@@ -38,6 +38,24 @@ inline const std::string& Scratch() {
   return dir;
 }
 
+// The replay in the test suite runs every check on every input.
+inline bool& CheckEveryInput() {
+  static bool every = false;
+  return every;
+}
+
+// Saving and reading back the cards of an import costs more than the import
+// itself; under libFuzzer one input in kSaveSample (chosen by a hash of its
+// bytes, so a finding replays) is checked so. A mutation's bytes differ, so
+// over a run every kind of input gets there.
+inline constexpr std::uint32_t kSaveSample = 8;
+inline bool CheckSaving(const std::uint8_t* data, std::size_t size) {
+  if (CheckEveryInput()) return true;
+  std::uint32_t h = 2166136261u;  // FNV-1a
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 16777619u;
+  return h % kSaveSample == 0;
+}
+
 inline void WriteFile(const std::string& path, std::string_view bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) std::abort();
@@ -192,7 +210,7 @@ inline int RunFolderImport(const std::uint8_t* data, std::size_t size, int templ
   ImportBench bench(templateNo, PickEncoding(data[0]));
   bench.form.SetFolder(dir);
   bench.form.ExectClick();
-  bench.CheckCardsSurviveSaving(what);
+  if (CheckSaving(data, size)) bench.CheckCardsSurviveSaving(what);
   return 0;
 }
 

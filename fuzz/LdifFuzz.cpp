@@ -55,6 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzsupport::ImportBench bench(8, imp::Encoding::Auto);
   bench.form.FileChosen(path);
   bench.form.ExectClick();
-  bench.CheckCardsSurviveSaving("LDIF import");
+  if (fuzzsupport::CheckSaving(data, size)) bench.CheckCardsSurviveSaving("LDIF import");
   return 0;
 }

@@ -87,7 +87,9 @@ void ClampRow(TPrintLayout& layout, int row, int lineWidth) {
   for (int c = 1; c <= 4; ++c) {
     std::int32_t& w = layout.Width(row, c);
     if (w <= 0) w = 1;
-    if (w + sum >= lineWidth - 5 + c) w = lineWidth - 4 + c - sum;
+    // Compared without adding to the stored width: the settings file may
+    // hold any int, and w + sum would overflow.
+    if (w >= lineWidth - 5 + c - sum) w = lineWidth - 4 + c - sum;
     sum += w;
   }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 #include "mainwin/LogicFixture.h"
@@ -40,6 +41,10 @@ TEST(PrintRowClamp, FitsEveryRowIntoTheLine) {
       {{1, 34, 1, 25}, 61, {1, 34, 1, 25}},   // the export defaults fit exactly
       {{1, 60, 1, 1}, 61, {1, 58, 1, 1}},     // column 2 stops where 3 and 4 still fit
       {{1, 40, 30, 21}, 51, {1, 40, 9, 1}},   // a stored 180 %: line width 51
+      // The file may hold any int: the largest ones fit like any other.
+      {{5, INT_MAX, 1, 1}, 92, {5, 85, 1, 1}},
+      {{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, 46, {43, 1, 1, 1}},
+      {{INT_MIN, 1, INT_MIN, INT_MAX}, 92, {1, 1, 1, 89}},
   };
   for (const Case& c : cases) {
     TPrintLayout l;
