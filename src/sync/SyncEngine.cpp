@@ -204,8 +204,9 @@ SyncSummary SyncEngine::Run(const SyncOptions& options) {
   bool go = ServerCards(changed);
   for (std::size_t i = 0; go && i < removed.size(); ++i) go = ServerRemoved(removed[i]) && Step();
   for (auto it = byHref_.begin(); go && it != byHref_.end(); ++it) {
-    if (done_.count(it->first) || it->second.Agreed.Local.empty()) continue;
-    go = LocalItem(it->second) && Step();
+    if (done_.count(it->first)) continue;
+    if (it->second.Agreed.Local.empty()) ListHeld(it->second);  // listed on every run until it changes
+    else go = LocalItem(it->second) && Step();
   }
   for (std::size_t i = 0; go && i < cards.size(); ++i) {
     if (paired_.count(cards[i])) continue;

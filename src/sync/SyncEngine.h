@@ -126,6 +126,8 @@ class SyncEngine {
   void NoteConflicts(const store::TAddrRec& card, const std::vector<Conflict>& cs);
   void NoteHeld(const std::string& card, std::size_t n);
   void NotKeyable(const dav::DavCard& c, const std::string& uid, const char* reason);
+  void ListHeld(const ItemState& item);
+  const char* WhyNotKeyable(const std::string& text, const std::string& uid);
   void RemoveLocal(store::TAddrRec* card);
   MergeResult DoMerge(MergeInput in, const std::vector<Conflict>& pending);
   bool Fail(const dav::DavError& e);

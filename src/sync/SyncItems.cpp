@@ -61,6 +61,18 @@ void SyncEngine::NotKeyable(const dav::DavCard& c, const std::string& uid, const
   if (!opt_.DryRun) Defer(ItemState{c.href, c.etag, uid, Base{c.vcard, {}}, {}});
 }
 
+const char* SyncEngine::WhyNotKeyable(const std::string& text, const std::string& uid) {
+  if (uid.empty()) return kNotKeyNoUid;
+  const Converted conv = LocalFromServer(text);
+  if (const char* why = Unkeyable(conv)) return why;
+  return keys_.count(store::CardKey(*conv.Local)) ? kNotKeyClash : nullptr;
+}
+
+void SyncEngine::ListHeld(const ItemState& item) {
+  const char* why = WhyNotKeyable(item.Agreed.Server, item.Uid);
+  sum_.NotKeyable.push_back({item.Href, ServerValue(item.Agreed.Server, "FN"), why ? why : kNotKeyClash});
+}
+
 void SyncEngine::Apply(store::TAddrRec* card, MergeResult& r) {
   const std::uint8_t mark = card->Mark;
   *card = *r.Local;
@@ -141,17 +153,13 @@ bool SyncEngine::MergeAndSend(const ItemState& item, store::TAddrRec* card, std:
 }
 
 bool SyncEngine::Restore(const std::string& href, const std::string& etag, const std::string& text) {
-  Converted conv = LocalFromServer(text);
   const std::string uid = ServerValue(text, "UID");
-  if (const char* why = Unkeyable(conv)) {
+  if (const char* why = WhyNotKeyable(text, uid)) {
     NotKeyable(dav::DavCard{href, 200, etag, text}, uid, why);
     return true;
   }
+  Converted conv = LocalFromServer(text);
   const std::string key = store::CardKey(*conv.Local);
-  if (keys_.count(key)) {
-    NotKeyable(dav::DavCard{href, 200, etag, text}, uid, kNotKeyClash);
-    return true;
-  }
   ++sum_.Received;
   NoteHeld(conv.Local->PrefEmail, conv.LostTotal);
   if (opt_.DryRun) return true;
