@@ -175,6 +175,7 @@ int Sync(const std::vector<std::string>& args, int combine) {
   PutSummary(s, a.options.DryRun);
   if (!s.ok()) {
     std::fprintf(stderr, "q7addr-cli: %s\n", s.Message.c_str());
+    if (s.Stop == syncer::SyncStop::Safety) std::fprintf(stderr, "q7addr-cli: use --force to sync anyway\n");
     return 1;
   }
   return 0;

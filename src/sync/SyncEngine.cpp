@@ -16,7 +16,7 @@ std::string K(const std::string& href) { return dav::HrefKey(href); }
 
 // How often the group is saved and the finished items committed during a
 // long run: a kill or a failure then redoes at most this many.
-constexpr std::size_t kFlushEvery = 200;
+constexpr std::size_t kFlushEvery = 50;
 
 }  // namespace
 

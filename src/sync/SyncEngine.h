@@ -76,16 +76,16 @@ struct SyncSummary {
   bool ok() const { return Stop == SyncStop::None; }
 };
 
-// Fixed texts of the summary and of the stops.
+// Fixed texts of the summary and of the stops (translated by the window).
 inline constexpr const char* kNotKeyNoAddress = "no e-mail address";
 inline constexpr const char* kNotKeyAddressLost = "e-mail address with characters CP932 cannot hold";
 inline constexpr const char* kNotKeyClash = "e-mail address another server card has";
 inline constexpr const char* kNotKeyNoUid = "no UID";
 inline constexpr const char* kStopEmpty =
-    "The collection on the server is empty, but cards were synced with it before. Nothing was deleted; use --force to sync anyway.";
+    "The collection on the server is empty, but cards were synced with it before. Nothing was deleted.";
 inline constexpr const char* kStopMissing = "The collection was not found on the server.";
 inline constexpr const char* kStopDeletions =
-    "This sync would delete more than half of the group's cards. Nothing was deleted; use --force to sync anyway.";
+    "This sync would delete more than half of the group's cards. Nothing was deleted.";
 inline constexpr const char* kStopCancelled = "The sync was cancelled.";
 inline constexpr const char* kStopSaveFailed = "The group could not be saved.";
 inline constexpr const char* kStopStateFailed = "The sync state could not be written.";

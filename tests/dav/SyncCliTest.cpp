@@ -2,7 +2,10 @@
 // file and the server's collection both read after each run.
 #include <QtTest>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <random>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,6 +70,7 @@ class SyncCliTest : public QObject {
   void failuresChangeNothing();
   void emptiedServerStopsUnlessForced();
   void badUsage();
+  void killedAtRandomMomentsThenRerunLosesAndDuplicatesNothing();
 
  private:
   std::string Group() const { return book_->path() + "book/main/friends/"; }
@@ -368,6 +372,7 @@ void SyncCliTest::emptiedServerStopsUnlessForced() {
   CliRun r = Sync();
   QCOMPARE(r.status, 1);
   QVERIFY2(r.err.find("The collection on the server is empty") != std::string::npos, r.err.c_str());
+  QVERIFY2(r.err.find("--force") != std::string::npos, r.err.c_str());
   QCOMPARE(Bab(), bab);
   QCOMPARE(Server().size(), std::size_t(0));
   r = Sync("--force");
@@ -395,6 +400,59 @@ void SyncCliTest::badUsage() {
   CliRun r = testsupport::RunCli("sync " + book + " --group=no/such --url=http://127.0.0.1:1/ --user=a",
                                  "XDG_DATA_HOME=" + ShellQuote(book_->path() + "data") + " Q7ADDR_DAV_PASSWORD=x");
   QCOMPARE(r.status, 1);
+}
+
+// 60 cards here and 40 there; the sync is killed at random moments a few
+// times (between a PUT and the save of the UID, during the save, between
+// state commits), then runs whole: 100 cards on each side, each once.
+void SyncCliTest::killedAtRandomMomentsThenRerunLosesAndDuplicatesNothing() {
+  std::string bab;
+  for (int i = 0; i < 60; ++i) bab += BabCard("here" + std::to_string(i) + "@example.jp", "Here " + std::to_string(i));
+  SetBab(bab);
+  for (int i = 0; i < 40; ++i) {
+    const std::string n = std::to_string(i);
+    PutServer("there" + n, VCard("there-" + n, "there" + n + "@example.jp", "There " + n));
+  }
+  const unsigned seed = unsigned(QDateTime::currentMSecsSinceEpoch());
+  std::mt19937 rnd(seed);
+  const std::string url = server_->baseUrl().toStdString() + coll_.substr(1);
+  int killed = 0;
+  for (int round = 0; round < 8; ++round) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(book_->path() + "data"));
+    env.insert(QStringLiteral("Q7ADDR_DAV_PASSWORD"), QString::fromLatin1(kPassword));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(Q7_CLI_PATH),
+            {QStringLiteral("sync"), QString::fromStdString(book_->path() + "book"), QStringLiteral("--group=main/friends"),
+             QStringLiteral("--url=") + QString::fromStdString(url), QStringLiteral("--user=alice")});
+    QVERIFY(p.waitForStarted());
+    const int ms = int(rnd() % 400) + 20;
+    if (!p.waitForFinished(ms)) {
+      ::kill(pid_t(p.processId()), SIGKILL);
+      p.waitForFinished();
+      ++killed;
+    }
+  }
+  qInfo("killed %d of 8 runs (seed %u)", killed, seed);
+  CliRun r = Sync();
+  SYNC_OK(r);
+  r = Sync();  // and a run after it finds nothing left to do
+  SYNC_OK(r);
+  QVERIFY2(r.out.find("sent: 0\nreceived: 0\nmerged: 0\ndeleted on the server: 0\ndeleted here: 0\n") != std::string::npos,
+           (r.out + " seed " + std::to_string(seed)).c_str());
+  const auto cards = Server();
+  QVERIFY2(cards.size() == 100, ("server " + std::to_string(cards.size()) + " seed " + std::to_string(seed)).c_str());
+  bab = Bab();
+  QVERIFY2(Count(bab, "BEGIN:VCARD") == 100, ("here " + std::to_string(Count(bab, "BEGIN:VCARD"))).c_str());
+  QCOMPARE(Count(bab, "\r\nUID:"), std::size_t(100));
+  for (int i = 0; i < 40; ++i) {
+    QCOMPARE(Count(bab, "EMAIL;PREF:there" + std::to_string(i) + "@"), std::size_t(1));
+    QCOMPARE(Count(bab, "EMAIL;PREF:here" + std::to_string(i) + "@"), std::size_t(1));
+  }
+  std::size_t here = 0;
+  for (const auto& [href, text] : cards) here += text.find("here") != std::string::npos && text.find("There") == std::string::npos;
+  QCOMPARE(here, std::size_t(60));
 }
 
 QTEST_GUILESS_MAIN(SyncCliTest)
