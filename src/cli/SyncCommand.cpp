@@ -118,6 +118,7 @@ void PutSummary(const syncer::SyncSummary& s, bool dryRun) {
   o += "sent: " + std::to_string(s.Sent) + "\n";
   o += "received: " + std::to_string(s.Received) + "\n";
   o += "merged: " + std::to_string(s.Merged) + "\n";
+  if (s.Moved) o += "moved here from another group: " + std::to_string(s.Moved) + "\n";
   o += "deleted on the server: " + std::to_string(s.DeletedOnServer) + "\n";
   o += "deleted here: " + std::to_string(s.DeletedHere) + "\n";
   o += "conflicts: " + std::to_string(s.Conflicts.size()) + "\n";
@@ -150,11 +151,7 @@ int Sync(const std::vector<std::string>& args, int combine) {
     std::fprintf(stderr, "q7addr-cli: no group %s below %s\n", a.group.c_str(), a.root.c_str());
     return 1;
   }
-  // The state's key: the group's path below the book, levels joined by '\'
-  // ('/' is never a trail byte, so the CP932 text is safe to edit).
-  std::string key = plat::fs::FromDiskPath(a.group);
-  for (char& ch : key)
-    if (ch == '/') ch = '\\';
+  const std::string key = syncer::GroupKey(book, *group);
   std::string error;
   auto state = syncer::SyncState::Open(syncer::StatePath(syncer::DefaultStateFolder(), book.Root), error);
   if (!state) {

@@ -20,6 +20,47 @@ constexpr std::size_t kFlushEvery = 50;
 
 }  // namespace
 
+std::string GroupKey(const store::TAllList& book, const store::TGrpList& group) {
+  std::string key = group.Path.rfind(book.Root, 0) == 0 ? group.Path.substr(book.Root.size()) : group.Path;
+  if (!key.empty() && key.back() == '/') key.pop_back();
+  // '/' is never a trail byte of CP932, so this edits no character.
+  for (char& ch : key)
+    if (ch == '/') ch = '\\';
+  return key;
+}
+
+const std::string* SyncEngine::HeldByOtherSyncedGroup(const std::string& uid) {
+  if (!otherUids_) {
+    otherUids_.emplace();
+    for (const auto& g : book_.Groups()) {
+      if (g.get() == &group_) continue;
+      const std::string key = GroupKey(book_, *g);
+      if (key.empty() || key == key_ || !state_.Collection(key)) continue;
+      for (const store::TAddrRec* c : g->Cards()) {
+        const std::string u = CardUid(*c);
+        if (!u.empty()) otherUids_->emplace(u, key);
+      }
+    }
+  }
+  auto it = otherUids_->find(uid);
+  return it == otherUids_->end() ? nullptr : &it->second;
+}
+
+std::optional<SyncEngine::Elsewhere> SyncEngine::RowElsewhere(const std::string& uid) {
+  for (const auto& g : book_.Groups()) {
+    if (g.get() == &group_) continue;
+    const std::string key = GroupKey(book_, *g);
+    if (key.empty() || key == key_ || !state_.Collection(key)) continue;
+    auto row = state_.ByUid(key, uid);
+    if (!row || row->Agreed.Local.empty()) continue;
+    // Still in that group: a copy, not a move.
+    bool there = false;
+    for (const store::TAddrRec* c : g->Cards()) there = there || CardUid(*c) == uid;
+    if (!there) return Elsewhere{key, std::move(*row)};
+  }
+  return std::nullopt;
+}
+
 SyncEngine::SyncEngine(dav::DavClient& client, SyncState& state, store::TAllList& book, store::TGrpList& group,
                        std::string groupKey, std::string collectionUrl)
     : client_(client), state_(state), book_(book), group_(group), key_(std::move(groupKey)),
@@ -125,7 +166,7 @@ bool SyncEngine::SafetyStop(std::size_t changed, const std::vector<std::string>&
     auto card = byUid_.find(item.Uid);
     if (gone.count(k)) {
       if (card != byUid_.end() && EncodeLocal(LocalEntries(*card->second)) == item.Agreed.Local) ++deletions;
-    } else if (card == byUid_.end()) {
+    } else if (card == byUid_.end() && !HeldByOtherSyncedGroup(item.Uid)) {
       ++deletions;
     }
   }
@@ -152,7 +193,9 @@ bool SyncEngine::Flush() {
     localChanged_ = false;
   }
   for (const Pending& p : pending_) {
-    const bool ok = p.remove ? state_.Remove(key_, p.href) : state_.Put(key_, p.item);
+    const bool ok = p.remove                ? state_.Remove(key_, p.href)
+                    : !p.fromGroup.empty() ? state_.Move(p.fromGroup, p.href, key_, p.item)
+                                           : state_.Put(key_, p.item);
     if (!ok) {
       pending_.clear();
       return Stop(SyncStop::Failed, std::string(kStopStateFailed) + " " + state_.LastError());

@@ -32,6 +32,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,7 @@ enum class SyncStop { None, Failed, Cancelled, Safety };
 
 struct SyncSummary {
   std::size_t Sent = 0, Received = 0, DeletedHere = 0, DeletedOnServer = 0, Merged = 0;
+  std::size_t Moved = 0;  // cards that came from another synced group of the book
   std::vector<CardConflict> Conflicts;
   std::vector<HeldCard> Held;
   std::vector<UnkeyedCard> NotKeyable;
@@ -90,6 +92,10 @@ inline constexpr const char* kStopCancelled = "The sync was cancelled.";
 inline constexpr const char* kStopSaveFailed = "The group could not be saved.";
 inline constexpr const char* kStopStateFailed = "The sync state could not be written.";
 
+// The state's key of a group: its folder below the book, levels joined by
+// '\\' (CP932, as SyncState keeps it).
+std::string GroupKey(const store::TAllList& book, const store::TGrpList& group);
+
 class SyncEngine {
  public:
   SyncEngine(dav::DavClient& client, SyncState& state, store::TAllList& book, store::TGrpList& group,
@@ -106,7 +112,12 @@ class SyncEngine {
  private:
   struct Pending {  // a state change waiting for the group's save
     bool remove = false;
-    std::string href;  // for remove
+    std::string href;       // for remove, and the old href of a move
+    std::string fromGroup;  // a move from that group's row
+    ItemState item;
+  };
+  struct Elsewhere {  // a card's row in another synced group of the book
+    std::string group;
     ItemState item;
   };
   bool FetchChanges(std::vector<dav::DavChanged>& changed, std::vector<std::string>& removed, std::string& token);
@@ -119,6 +130,10 @@ class SyncEngine {
   bool ServerRemoved(const std::string& href);
   bool LocalItem(const ItemState& item);
   bool NewLocalCard(store::TAddrRec* card);
+  bool MovedHere(store::TAddrRec* card, const Elsewhere& from);
+  // The synced group other than this one whose cards hold uid, if any.
+  const std::string* HeldByOtherSyncedGroup(const std::string& uid);
+  std::optional<Elsewhere> RowElsewhere(const std::string& uid);
   bool MergeAndSend(const ItemState& item, store::TAddrRec* card, std::string serverText, std::string etag,
                     bool asNew);
   bool Restore(const std::string& href, const std::string& etag, const std::string& text);
@@ -134,8 +149,8 @@ class SyncEngine {
   bool Stop(SyncStop kind, std::string message);
   bool Step();
   bool Flush();
-  void Defer(ItemState item) { pending_.push_back({false, {}, std::move(item)}); }
-  void DeferRemove(std::string href) { pending_.push_back({true, std::move(href), {}}); }
+  void Defer(ItemState item) { pending_.push_back({false, {}, {}, std::move(item)}); }
+  void DeferRemove(std::string href) { pending_.push_back({true, std::move(href), {}, {}}); }
   std::string NewHref(const std::string& uid) const;
 
   dav::DavClient& client_;
@@ -152,6 +167,7 @@ class SyncEngine {
   std::map<std::string, bool> done_;                   // HrefKey handled this run
   std::map<const store::TAddrRec*, bool> paired_;      // cards handled this run
   std::vector<Pending> pending_;
+  std::optional<std::map<std::string, std::string>> otherUids_;  // UID -> key of another synced group
   bool localChanged_ = false;
   std::size_t stepsDone_ = 0, stepsTotal_ = 0;
 };

@@ -240,6 +240,8 @@ bool SyncEngine::LocalItem(const ItemState& item) {
   auto card = byUid_.find(item.Uid);
   if (card == byUid_.end() || paired_.count(card->second)) {
     if (card != byUid_.end()) return true;  // a second row of one card: the first handled it
+    // Moved to another synced group: that group's run moves it, base and all.
+    if (HeldByOtherSyncedGroup(item.Uid)) return true;
     ++sum_.DeletedOnServer;
     if (opt_.DryRun) return true;
     auto d = client_.Delete(item.Href, item.ETag);
@@ -266,8 +268,34 @@ bool SyncEngine::LocalItem(const ItemState& item) {
   return MergeAndSend(item, c, item.Agreed.Server, item.ETag, false);
 }
 
+bool SyncEngine::MovedHere(store::TAddrRec* card, const Elsewhere& from) {
+  // Sent with the base it had there, so server-only properties come along.
+  MergeResult r = Merge(MergeInput{from.item.Agreed, card, from.item.Agreed.Server, {}});
+  const std::string href = NewHref(from.item.Uid);
+  ++sum_.Moved;
+  if (opt_.DryRun) return true;
+  auto put = client_.Put(href, r.Server, dav::PutCondition::New());
+  if (!put.ok()) return Fail(put.error);
+  std::string etag = put.value.etag;
+  if (etag.empty()) {
+    auto g = client_.Get(href);
+    if (!g.ok()) return Fail(g.error);
+    etag = g.value.etag;
+  }
+  // The old copy goes only while unchanged; a changed one stays for that
+  // group's next run, which brings it back there: nothing is lost.
+  auto d = client_.Delete(from.item.Href, from.item.ETag);
+  if (!d.ok() && d.error.kind != dav::DavErrorKind::NotFound && d.error.kind != dav::DavErrorKind::PreconditionFailed)
+    return Fail(d.error);
+  if (r.LocalChanged) Apply(card, r);
+  pending_.push_back({false, from.item.Href, from.group, ItemState{href, etag, from.item.Uid, r.Agreed, r.Conflicts}});
+  return true;
+}
+
 bool SyncEngine::NewLocalCard(store::TAddrRec* card) {
   paired_[card] = true;
+  if (const std::string uid = CardUid(*card); !uid.empty())
+    if (auto from = RowElsewhere(uid)) return MovedHere(card, *from);
   MergeInput in;
   in.Local = card;
   MergeResult r = Merge(in);

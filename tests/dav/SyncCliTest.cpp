@@ -71,13 +71,15 @@ class SyncCliTest : public QObject {
   void emptiedServerStopsUnlessForced();
   void badUsage();
   void killedAtRandomMomentsThenRerunLosesAndDuplicatesNothing();
+  void cardMovedBetweenSyncedGroupsIsOneCardMoved();
 
  private:
   std::string Group() const { return book_->path() + "book/main/friends/"; }
   std::string Bab() const { return testsupport::ReadBytes(Group() + "Friends.bab"); }
   void SetBab(const std::string& bytes) const { testsupport::WriteBytes(Group() + "Friends.bab", bytes); }
   CliRun Sync(const std::string& extra = {}, const std::string& password = kPassword);
-  std::map<std::string, std::string> Server();  // href -> card
+  CliRun SyncGroup(const std::string& group, const std::string& coll);
+  std::map<std::string, std::string> Server(const std::string& coll = {});  // href -> card
   std::string ServerByEmail(const std::string& email, std::string* href = nullptr);
   void PutServer(const std::string& name, const std::string& text);
   void EditServer(const std::string& email, const std::string& from, const std::string& to);
@@ -123,9 +125,17 @@ CliRun SyncCliTest::Sync(const std::string& extra, const std::string& password) 
                                  " Q7ADDR_DAV_PASSWORD=" + ShellQuote(password));
 }
 
-std::map<std::string, std::string> SyncCliTest::Server() {
+CliRun SyncCliTest::SyncGroup(const std::string& group, const std::string& coll) {
+  const std::string url = server_->baseUrl().toStdString() + coll.substr(1);
+  return testsupport::RunCli("sync " + ShellQuote(book_->path() + "book") + " --group=" + group + " --url=" +
+                                 ShellQuote(url) + " --user=alice </dev/null",
+                             "XDG_DATA_HOME=" + ShellQuote(book_->path() + "data") +
+                                 " Q7ADDR_DAV_PASSWORD=" + ShellQuote(kPassword));
+}
+
+std::map<std::string, std::string> SyncCliTest::Server(const std::string& coll) {
   std::map<std::string, std::string> cards;
-  auto list = client_->Propfind(coll_, 1, dav::kPropEtag | dav::kPropResourceType);
+  auto list = client_->Propfind(coll.empty() ? coll_ : coll, 1, dav::kPropEtag | dav::kPropResourceType);
   if (!list.ok()) return cards;
   for (const dav::DavResource& r : list.value) {
     if (r.isCollection) continue;
@@ -453,6 +463,50 @@ void SyncCliTest::killedAtRandomMomentsThenRerunLosesAndDuplicatesNothing() {
   std::size_t here = 0;
   for (const auto& [href, text] : cards) here += text.find("here") != std::string::npos && text.find("There") == std::string::npos;
   QCOMPARE(here, std::size_t(60));
+}
+
+// Moved from friends to work, both synced: the work run moves it (its
+// server-only property too), neither run deletes it as such.
+void SyncCliTest::cardMovedBetweenSyncedGroupsIsOneCardMoved() {
+  const std::string work = "/" + std::string(kUser) + "/work" + std::to_string(n_) + "/";
+  REQUIRE_OK(client_->MakeAddressBook(work, "Work"));
+  const std::string workDir = book_->path() + "book/main/work/";
+  QVERIFY(QDir().mkpath(QString::fromStdString(workDir)));
+  testsupport::WriteBytes(workDir + "Work.bab", BabCard("w@example.jp", "W"));
+  PutServer("m", VCard("m-1", "m@example.jp", "Mover", "X-SOCIAL:@mover\r\n"));
+  SetBab(BabCard("s@example.jp", "Stays"));
+  SYNC_OK(Sync());
+  SYNC_OK(SyncGroup("main/work", work));
+  std::string bab = Bab();
+  const std::size_t at = bab.find("EMAIL;PREF:m@example.jp");
+  QVERIFY(at != std::string::npos);
+  const std::size_t begin = bab.rfind("BEGIN:VCARD", at), end = bab.find("END:VCARD\r\n", at) + 11;
+  const std::string block = bab.substr(begin, end - begin);
+  bab.erase(begin, end - begin);
+  SetBab(bab);
+  testsupport::WriteBytes(workDir + "Work.bab", testsupport::ReadBytes(workDir + "Work.bab") + block);
+  CliRun r = Sync();  // the group it left first: no deletion
+  SYNC_OK(r);
+  QVERIFY2(r.out.find("deleted on the server: 0\n") != std::string::npos, r.out.c_str());
+  r = SyncGroup("main/work", work);
+  SYNC_OK(r);
+  QVERIFY2(r.out.find("moved here from another group: 1\n") != std::string::npos, r.out.c_str());
+  QVERIFY2(r.out.find("sent: 0\n") != std::string::npos, r.out.c_str());
+  QCOMPARE(Server().size(), std::size_t(1));
+  const auto moved = Server(work);
+  QCOMPARE(moved.size(), std::size_t(2));
+  bool social = false;
+  for (const auto& [href, text] : moved) social = social || (text.find("UID:m-1") != std::string::npos &&
+                                                             text.find("X-SOCIAL:@mover") != std::string::npos);
+  QVERIFY(social);
+  for (int run = 0; run < 2; ++run) {  // settled: nothing comes back, nothing goes
+    r = run ? SyncGroup("main/work", work) : Sync();
+    SYNC_OK(r);
+    QVERIFY2(r.out.find("sent: 0\nreceived: 0\nmerged: 0\ndeleted on the server: 0\ndeleted here: 0\n") !=
+                 std::string::npos, r.out.c_str());
+  }
+  QVERIFY(Bab().find("m@example.jp") == std::string::npos);
+  QCOMPARE(Count(testsupport::ReadBytes(workDir + "Work.bab"), "m@example.jp"), std::size_t(1));
 }
 
 QTEST_GUILESS_MAIN(SyncCliTest)
