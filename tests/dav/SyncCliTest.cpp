@@ -219,6 +219,14 @@ void SyncCliTest::fullCollectionIntoEmptyGroupKeepsTextTheBookCannotHold() {
   QVERIFY2(oddAfter.find("+82 10 9999 0000") != std::string::npos, oddAfter.c_str());
   for (const char* kept : {"FN:김민준 😀", "NOTE:한국어 메모", "X-SOCIAL;TYPE=x:@minjun"})
     QVERIFY2(oddAfter.find(kept) != std::string::npos, kept);
+  // Settled: the '?' fields are no edit, so nothing goes up again.
+  const int puts = Puts();
+  bab = Bab();
+  r = Sync();
+  SYNC_OK(r);
+  QCOMPARE(Puts(), puts);
+  QCOMPARE(Bab(), bab);
+  QCOMPARE(ServerByEmail("odd@example.jp"), oddAfter);
 }
 
 void SyncCliTest::bothSidesFullPairByAddressWithoutDuplicates() {
