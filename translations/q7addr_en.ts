@@ -1572,6 +1572,46 @@ Cannot rename the folder.</translation>
         <translation>Wrong user name or password</translation>
     </message>
     <message>
+        <source>no e-mail address</source>
+        <translation>no e-mail address</translation>
+    </message>
+    <message>
+        <source>e-mail address with characters CP932 cannot hold</source>
+        <translation>e-mail address with characters CP932 cannot hold</translation>
+    </message>
+    <message>
+        <source>e-mail address another server card has</source>
+        <translation>e-mail address another server card has</translation>
+    </message>
+    <message>
+        <source>no UID</source>
+        <translation>no UID</translation>
+    </message>
+    <message>
+        <source>The collection on the server is empty, but cards were synced with it before. Nothing was deleted.</source>
+        <translation>The collection on the server is empty, but cards were synced with it before. Nothing was deleted.</translation>
+    </message>
+    <message>
+        <source>The collection was not found on the server.</source>
+        <translation>The collection was not found on the server.</translation>
+    </message>
+    <message>
+        <source>This sync would delete more than half of the group's cards. Nothing was deleted.</source>
+        <translation>This sync would delete more than half of the group's cards. Nothing was deleted.</translation>
+    </message>
+    <message>
+        <source>The sync was cancelled.</source>
+        <translation>The sync was cancelled.</translation>
+    </message>
+    <message>
+        <source>The group could not be saved.</source>
+        <translation>The group could not be saved.</translation>
+    </message>
+    <message>
+        <source>The sync state could not be written.</source>
+        <translation>The sync state could not be written.</translation>
+    </message>
+    <message>
         <source>The server refused the request</source>
         <translation>The server refused the request</translation>
     </message>

@@ -1573,6 +1573,46 @@ Can not rename folder.</source>
         <translation>ユーザー名またはパスワードが違います</translation>
     </message>
     <message>
+        <source>no e-mail address</source>
+        <translation>メールアドレスがありません</translation>
+    </message>
+    <message>
+        <source>e-mail address with characters CP932 cannot hold</source>
+        <translation>CP932で表せない文字を含むメールアドレス</translation>
+    </message>
+    <message>
+        <source>e-mail address another server card has</source>
+        <translation>サーバーの別のカードと同じメールアドレス</translation>
+    </message>
+    <message>
+        <source>no UID</source>
+        <translation>UIDがありません</translation>
+    </message>
+    <message>
+        <source>The collection on the server is empty, but cards were synced with it before. Nothing was deleted.</source>
+        <translation>サーバーのアドレス帳が空ですが、以前にカードを同期しています。何も削除していません。</translation>
+    </message>
+    <message>
+        <source>The collection was not found on the server.</source>
+        <translation>サーバーにアドレス帳が見つかりません。</translation>
+    </message>
+    <message>
+        <source>This sync would delete more than half of the group's cards. Nothing was deleted.</source>
+        <translation>この同期ではグループのカードの半分を超えて削除されます。何も削除していません。</translation>
+    </message>
+    <message>
+        <source>The sync was cancelled.</source>
+        <translation>同期を中止しました。</translation>
+    </message>
+    <message>
+        <source>The group could not be saved.</source>
+        <translation>グループを保存できませんでした。</translation>
+    </message>
+    <message>
+        <source>The sync state could not be written.</source>
+        <translation>同期の状態を書き込めませんでした。</translation>
+    </message>
+    <message>
         <source>The server refused the request</source>
         <translation>サーバーが要求を拒否しました</translation>
     </message>

@@ -69,6 +69,17 @@ constexpr CommandHelp kCommands[] = {
                     "                   the same cards as a UTF-8 LDIF file as mail programs read\n"
                     "                   it, each group below the top level a groupOfNames entry\n"
                     "                   (cn: its path, levels joined by '/') naming its cards\n"},
+    {"sync", "  sync ROOT --group=PATH --url=COLLECTION_URL --user=NAME [--password-file=F]\n"
+             "        [--dry-run] [--conflict=local|server] [--force]\n"
+             "                   two-way sync of the group PATH (its folder below ROOT, e.g.\n"
+             "                   main/friends) with a CardDAV address book, merging edits field\n"
+             "                   by field; the password comes from F's first line, else from\n"
+             "                   $Q7ADDR_DAV_PASSWORD, else it is asked on the terminal;\n"
+             "                   --dry-run: print what would change, change nothing;\n"
+             "                   --conflict: the side a field changed on both sides takes\n"
+             "                   (default: keep both, list them, exit 0); --force: go on when\n"
+             "                   the collection is empty or over half the cards would go;\n"
+             "                   the sync state is kept in $XDG_DATA_HOME/q7addr/\n"},
 };
 
 constexpr const char kUsageHead[] = "Usage: q7addr-cli [--combine=0|1] [--raw] COMMAND ARGS\n";

@@ -115,5 +115,7 @@ int Print(const std::vector<std::string>& args, int combine);
 int Export(const std::vector<std::string>& args, int combine);
 enum class ExchangeFormat { Vcard, Csv, Ldif };
 int ExportExchange(const std::vector<std::string>& args, int combine, ExchangeFormat format);
+// The command needs Qt Network: built with the window (Q7ADDR_CLI_SYNC).
+int Sync(const std::vector<std::string>& args, int combine);
 
 }  // namespace cli

@@ -65,6 +65,14 @@ int Run(std::vector<std::string> args) {
   if (cmd == "export-vcard") return ExportExchange(args, combine, ExchangeFormat::Vcard);
   if (cmd == "export-csv") return ExportExchange(args, combine, ExchangeFormat::Csv);
   if (cmd == "export-ldif") return ExportExchange(args, combine, ExchangeFormat::Ldif);
+  if (cmd == "sync") {
+#ifdef Q7ADDR_CLI_SYNC
+    return Sync(args, combine);
+#else
+    std::fprintf(stderr, "q7addr-cli: sync is not built into this program (it needs Qt Network)\n");
+    return 1;
+#endif
+  }
   // tree, cards, resave
   for (const std::string& a : args)
     if (a.rfind("--", 0) == 0) return BadUsage("unknown option '" + a + "'");
