@@ -35,9 +35,16 @@ class InteropXandikosTest : public QObject {
  private:
   std::string Bab() const { return testsupport::ReadBytes(dir_->path() + "book/main/g/G.bab"); }
   CliRun Sync();
-  // Requests of a method in the server's access log so far.
+  // Requests of a method (all when empty) in the server's access log. The server writes a
+  // line after it has answered, so the log is read once it stops growing.
   int Requests(const QString& method) const {
-    return int(server_->Log().count(QStringLiteral("\"") + method + QStringLiteral(" /")));
+    QString log = server_->Log();
+    for (QString last; log != last; log = server_->Log()) {
+      last = log;
+      QThread::msleep(300);
+    }
+    if (method.isEmpty()) return int(log.count(QStringLiteral("aiohttp.access")));
+    return int(log.count(QStringLiteral("\"") + method + QStringLiteral(" /")));
   }
   std::map<std::string, std::string> Server();  // href -> card
 
@@ -127,15 +134,18 @@ void InteropXandikosTest::upChangeDownThenNothing() {
   const auto before = client_->SyncCollection(book_, "");
   REQUIRE_OK(before);
   const int puts = Requests(QStringLiteral("PUT")), deletes = Requests(QStringLiteral("DELETE"));
-  const qsizetype all = server_->Log().count(QStringLiteral("aiohttp.access"));
+  const int reports = Requests(QStringLiteral("REPORT"));
+  const int all = Requests(QString());
   r = Sync();
   SYNC_OK(r);
   QVERIFY2(r.out.find("sent: 0\nreceived: 0\nmerged: 0\ndeleted on the server: 0\ndeleted here: 0\n") !=
                std::string::npos, r.out.c_str());
   QCOMPARE(Requests(QStringLiteral("PUT")), puts);
   QCOMPARE(Requests(QStringLiteral("DELETE")), deletes);
-  // One sync-collection REPORT, perhaps a PROPFIND beside it.
-  const qsizetype sent = server_->Log().count(QStringLiteral("aiohttp.access")) - all;
+  // The token from the last run asks for changes since: one sync-collection
+  // REPORT, perhaps a PROPFIND beside it, no listing of every card.
+  QCOMPARE(Requests(QStringLiteral("REPORT")) - reports, 1);
+  const int sent = Requests(QString()) - all;
   QVERIFY2(sent >= 1 && sent <= 2, qPrintable(QString::number(sent) + QStringLiteral(" requests")));
   QCOMPARE(Bab(), bab);
   QCOMPARE(Server(), cards);
