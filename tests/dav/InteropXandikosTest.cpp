@@ -11,6 +11,7 @@
 #include "support/CliRun.h"
 #include "support/DavTestServer.h"
 #include "sync/DavDiscovery.h"
+#include "sync/SyncState.h"
 #include "ui/QtDavClient.h"
 
 using testsupport::CliRun;
@@ -31,10 +32,13 @@ class InteropXandikosTest : public QObject {
  private slots:
   void initTestCase();
   void upChangeDownThenNothing();
+  void downIntoEmptyGroupThenNothingRewritten();
 
  private:
   std::string Bab() const { return testsupport::ReadBytes(dir_->path() + "book/main/g/G.bab"); }
-  CliRun Sync();
+  CliRun Sync(const std::string& root = {});
+  // The state's bases of a book's group "main/g", by href.
+  std::map<std::string, std::string> Bases(const std::string& root);
   // Requests of a method (all when empty) in the server's access log. The server writes a
   // line after it has answered, so the log is read once it stops growing.
   int Requests(const QString& method) const {
@@ -80,10 +84,23 @@ void InteropXandikosTest::initTestCase() {
   QVERIFY(QDir().mkpath(QString::fromStdString(dir_->path() + "book/main/g")));
 }
 
-CliRun InteropXandikosTest::Sync() {
-  return testsupport::RunCli("sync " + ShellQuote(dir_->path() + "book") + " --group=main/g --url=" +
+CliRun InteropXandikosTest::Sync(const std::string& root) {
+  const std::string at = root.empty() ? dir_->path() : root;
+  return testsupport::RunCli("sync " + ShellQuote(at + "book") + " --group=main/g --url=" +
                                  ShellQuote(server_->baseUrl().toStdString() + book_.substr(1)) + " --user=anyone </dev/null",
-                             "XDG_DATA_HOME=" + ShellQuote(dir_->path() + "data") + " Q7ADDR_DAV_PASSWORD=x");
+                             "XDG_DATA_HOME=" + ShellQuote(at + "data") + " Q7ADDR_DAV_PASSWORD=x");
+}
+
+std::map<std::string, std::string> InteropXandikosTest::Bases(const std::string& root) {
+  std::map<std::string, std::string> bases;
+  const QDir folder(QString::fromStdString(root + "data/q7addr"));
+  const QStringList dbs = folder.entryList({QStringLiteral("*.sqlite")});
+  if (dbs.size() != 1) return bases;
+  std::string error;
+  auto state = syncer::SyncState::Open(folder.filePath(dbs[0]).toStdString(), error);
+  if (!state) return bases;
+  for (const syncer::ItemState& item : state->Items("main\\g")) bases[item.Href] = item.Agreed.Local;
+  return bases;
 }
 
 std::map<std::string, std::string> InteropXandikosTest::Server() {
@@ -152,6 +169,26 @@ void InteropXandikosTest::upChangeDownThenNothing() {
   const auto after = client_->SyncCollection(book_, "");
   REQUIRE_OK(after);
   QCOMPARE(after.value.token, before.value.token);
+}
+
+// Received cards are settled by the run that received them: the next run
+// finds nothing to merge and rewrites no base (it did, once per card, when
+// the base kept the server's property order).
+void InteropXandikosTest::downIntoEmptyGroupThenNothingRewritten() {
+  testsupport::TempDir down;
+  QVERIFY(QDir().mkpath(QString::fromStdString(down.path() + "book/main/g")));
+  testsupport::WriteBytes(down.path() + "book/main/g/G.bab", {});
+  CliRun r = Sync(down.path());
+  SYNC_OK(r);
+  QVERIFY2(r.out.find("received: 2\n") != std::string::npos, r.out.c_str());
+  const auto bases = Bases(down.path());
+  QCOMPARE(bases.size(), std::size_t(2));
+  const std::string bab = testsupport::ReadBytes(down.path() + "book/main/g/G.bab");
+  r = Sync(down.path());
+  SYNC_OK(r);
+  QVERIFY2(r.out.find("sent: 0\nreceived: 0\nmerged: 0\n") != std::string::npos, r.out.c_str());
+  QCOMPARE(Bases(down.path()), bases);
+  QCOMPARE(testsupport::ReadBytes(down.path() + "book/main/g/G.bab"), bab);
 }
 
 QTEST_GUILESS_MAIN(InteropXandikosTest)
