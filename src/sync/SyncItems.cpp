@@ -170,6 +170,9 @@ bool SyncEngine::Restore(const std::string& href, const std::string& etag, const
     byUid_[uid] = card;
     keys_[key] = card;
     paired_[card] = true;
+    // The base in the card's own order, as the next run reads it: in the
+    // server's order every received card would look edited once.
+    conv.Agreed.Local = LocalForm(*card);
   }
   Defer(ItemState{href, etag, uid, conv.Agreed, {}});
   return true;
