@@ -329,6 +329,7 @@ struct Writer {
   std::string& out;
   VcardVersion version;
   std::string line, utf8;
+  std::size_t valueAt = 0;  // where the value starts in line
 
   // "NAME;TYPE=A,B;K=V" from the book's parameter text. The values of a
   // line go out as UTF-8 (Text), so a CHARSET= the book kept from the line's
@@ -363,10 +364,31 @@ struct Writer {
     if (!types.empty()) line += ";TYPE=" + types;
     line += others;
     line += ':';
+    valueAt = line.size();
   }
-  void Text(std::string_view cp932) {
+  void Text(std::string_view cp932, bool listItem = false) {
     plat::text::Cp932ToUtf8(cp932, utf8, plat::text::BadCp932::Replace);
-    EscapeText(utf8, line);
+    // What is no character here (0x7F, the import's mark of a lost one, or
+    // bytes that start no CP932 character, U+FFFD) is written as "?", as
+    // the import writes a loss into a card: read back, it stays "?".
+    if (utf8.find_first_of("\x7f\xEF") != std::string::npos) {
+      std::string marked;
+      for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\x7f') {
+          marked += '?';
+        } else if (utf8.compare(i, 3, "\xEF\xBF\xBD") == 0) {
+          marked += '?';
+          i += 2;
+        } else {
+          marked += utf8[i];
+        }
+      }
+      utf8.swap(marked);
+    }
+    if (version == VcardVersion::V21)
+      EscapeText21(utf8, line, listItem);
+    else
+      EscapeText(utf8, line);
   }
   void Values(const store::TValues& values, char sep) {
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -374,7 +396,13 @@ struct Writer {
       Text(values[i]);
     }
   }
-  void End() { AppendFolded(out, line); }
+  // A binary value is never quoted-printable: it has its own encoding.
+  void End(bool binary = false) {
+    if (version == VcardVersion::V21 && !binary && Needs21QuotedPrintable(line, valueAt))
+      AppendQuotedPrintable(out, line, valueAt);
+    else
+      AppendFolded(out, line);
+  }
   void List(const store::TvCard& list, std::string_view name) {
     for (const store::TCardRec& e : list) {
       if (e.Values.AllEmpty()) continue;
@@ -389,7 +417,7 @@ struct Writer {
 
 void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<std::string>& categories,
                  VcardVersion version) {
-  Writer w{out, version, {}, {}};
+  Writer w{out, version, {}, {}, 0};
   out += "BEGIN:VCARD\r\n";
   out += version == VcardVersion::V40 ? "VERSION:4.0\r\n" : version == VcardVersion::V30 ? "VERSION:3.0\r\n"
                                                                                           : "VERSION:2.1\r\n";
@@ -408,7 +436,15 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
   for (const store::TCardRec& e : c.N)
     if (!e.Values.AllEmpty()) n = true;
   if (n) {
-    w.List(c.N, "N");
+    for (const store::TCardRec& e : c.N) {
+      if (e.Values.AllEmpty()) continue;
+      w.Head("N", e.Params);
+      w.Values(e.Values, ';');
+      // 3.0 and 4.0 name all five components, as the N made up below does:
+      // a reader drops empty ones at the end, so the two must agree.
+      for (std::size_t k = e.Values.size(); version != VcardVersion::V21 && k < 5; ++k) w.line += ';';
+      w.End();
+    }
   } else if (version == VcardVersion::V30) {
     // 3.0 requires N: the whole name as the family name.
     w.Head("N", "");
@@ -424,6 +460,7 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
   if (!c.PrefEmail.empty()) {
     if (version == VcardVersion::V40) {
       w.line = "EMAIL;PREF=1:";
+      w.valueAt = w.line.size();
     } else {
       w.Head("EMAIL", "", "INTERNET,PREF");
     }
@@ -460,13 +497,13 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
     } else {
       w.Values(o.Values, ';');
     }
-    w.End();
+    w.End(binary);
   }
   if (!categories.empty()) {
-    w.line = "CATEGORIES:";
+    w.Head("CATEGORIES", "");
     for (std::size_t i = 0; i < categories.size(); ++i) {
       if (i) w.line += ',';
-      w.Text(categories[i]);
+      w.Text(categories[i], true);
     }
     w.End();
   }
