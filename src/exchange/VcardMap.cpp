@@ -390,9 +390,17 @@ struct Writer {
     else
       EscapeText(utf8, line);
   }
+  // A separator after a value. 2.1 reads "\;" as a semicolon and, in a
+  // list, "\," as a comma, and has no escape for a backslash: one that
+  // ends a value before a separator gets a blank after it, or the two
+  // values would read back as one.
+  void Sep(char sep) {
+    if (version == VcardVersion::V21 && line.size() > valueAt && line.back() == '\\') line += ' ';
+    line += sep;
+  }
   void Values(const store::TValues& values, char sep) {
     for (std::size_t i = 0; i < values.size(); ++i) {
-      if (i) line += sep;
+      if (i) Sep(sep);
       Text(values[i]);
     }
   }
@@ -479,7 +487,7 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
     w.Head("ADR", e.Params);
     // Display order back to the file's order.
     for (std::size_t k = 0; k < store::kAdrCount; ++k) {
-      if (k) w.line += ';';
+      if (k) w.Sep(';');
       if (kAdrFromFile[k] < e.Values.size()) w.Text(e.Values[kAdrFromFile[k]]);
     }
     w.End();
@@ -502,7 +510,7 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
   if (!categories.empty()) {
     w.Head("CATEGORIES", "");
     for (std::size_t i = 0; i < categories.size(); ++i) {
-      if (i) w.line += ',';
+      if (i) w.Sep(',');
       w.Text(categories[i], true);
     }
     w.End();

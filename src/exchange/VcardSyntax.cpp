@@ -209,8 +209,7 @@ std::vector<std::string> SplitValue(std::string_view value, char sep, VcardVersi
     if (c == '\\' && i + 1 < value.size()) {
       const char n = value[i + 1];
       if (v == VcardVersion::V21) {
-        // A list split at commas (CATEGORIES) takes "\," for a comma too:
-        // a backslash cannot end one of its items (a group path).
+        // A list split at commas (CATEGORIES) takes "\," for a comma too.
         if (n == ';' || (n == ',' && sep == ',')) {
           out.back().push_back(n);
           ++i;

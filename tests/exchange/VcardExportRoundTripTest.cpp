@@ -104,6 +104,23 @@ TEST(VcardExportRoundTrip, TextComesBackInEveryVersion) {
   }
 }
 
+// 2.1 has no escape for a backslash: one that ends a component or a
+// category before the next gets a blank, so that the two stay two.
+TEST(VcardExportRoundTrip, BackslashBeforeASeparatorIn21) {
+  store::TAddrRec c;
+  c.PrefEmail = "ann@example.jp";
+  c.N.push_back(store::TCardRec{"", {"Doe\\", "John\\"}});
+  std::string out;
+  exch::AppendVcard(out, c, {"Tokyo\\", "Osaka"}, VcardVersion::V21);
+  EXPECT_NE(out.find("\r\nN:Doe\\ ;John\\\r\n"), std::string::npos) << out;
+  const exch::VcardCard got = ReadOne(out);
+  ASSERT_EQ(got.Card->N.size(), 1u);
+  EXPECT_EQ(std::string(got.Card->N[0].Values[0]), "Doe\\ ");
+  EXPECT_EQ(std::string(got.Card->N[0].Values[1]), "John\\");
+  // A category's blank at the end goes when it is read, as a group name's does.
+  EXPECT_EQ(got.Categories, (std::vector<std::string>{"Tokyo\\", "Osaka"}));
+}
+
 TEST(VcardExportRoundTrip, LineBreaksAndLostCharacters) {
   const std::string note = "first line\r\nsecond line\r\n\r\nafter an empty one";
   // 0x7F marks a character CP932 could not hold; 0xA0 starts no character.
