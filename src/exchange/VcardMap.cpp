@@ -454,9 +454,12 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
       w.End();
     }
   } else if (version == VcardVersion::V30) {
-    // 3.0 requires N: the whole name as the family name.
+    // 3.0 requires N: the whole name as the family name, with a ';' as
+    // ',' as the book keeps an N component (it reads back the same).
+    std::string family = CardName(c);
+    std::replace(family.begin(), family.end(), ';', ',');
     w.Head("N", "");
-    w.Text(CardName(c));
+    w.Text(family);
     w.line += ";;;;";
     w.End();
   }

@@ -121,6 +121,23 @@ TEST(VcardExportRoundTrip, BackslashBeforeASeparatorIn21) {
   EXPECT_EQ(got.Categories, (std::vector<std::string>{"Tokyo\\", "Osaka"}));
 }
 
+// 3.0 makes N up from the name when the card has none: a ';' in the name
+// is a ',' there, as the book keeps N, so the N read back is written again
+// as it was.
+TEST(VcardExportRoundTrip, MadeUpNameReadsBackTheSame) {
+  store::TAddrRec c;
+  c.PrefEmail = "ann@example.jp";
+  c.FN.push_back(store::TCardRec{"", {"Sales; Tokyo"}});
+  std::string out;
+  exch::AppendVcard(out, c, {}, VcardVersion::V30);
+  EXPECT_NE(out.find("\r\nN:Sales\\, Tokyo;;;;\r\n"), std::string::npos) << out;
+  exch::VcardCard got = ReadOne(out);
+  imp::ScrubLoss(*got.Card);
+  std::string again;
+  exch::AppendVcard(again, *got.Card, {}, VcardVersion::V30);
+  EXPECT_EQ(again, out);
+}
+
 TEST(VcardExportRoundTrip, LineBreaksAndLostCharacters) {
   const std::string note = "first line\r\nsecond line\r\n\r\nafter an empty one";
   // 0x7F marks a character CP932 could not hold; 0xA0 starts no character.
