@@ -231,12 +231,19 @@ void AddBinary(const VLine& l, std::string_view raw, store::TAddrRec& c) {
   c.Other.push_back(std::move(o));
 }
 
+// The other lines whose value is a list of components: ORG, and GEO up to
+// 3.0 (4.0 writes it as one URI). Any other value is one text, written and
+// read with its ';' escaped.
+bool Structured(std::string_view name, VcardVersion v) {
+  return name == "ORG" || (name == "GEO" && v != VcardVersion::V40);
+}
+
 // Any other text line, so that nothing the book can hold is dropped.
 void AddOther(const VLine& l, const LineValue& v, store::TAddrRec& c) {
   store::TOtherRec o;
   o.Name = l.Name;
   o.Params = BookParams(l, true);
-  if (l.Name == "ORG" || (l.Name == "GEO" && v.ver == VcardVersion::V21)) {
+  if (Structured(l.Name, v.ver)) {
     for (std::string& p : v.FlatValues(';')) o.Values.push_back(std::move(p));
   } else {
     o.Values.push_back(v.Single(false));
@@ -330,6 +337,7 @@ struct Writer {
   VcardVersion version;
   std::string line, utf8;
   std::size_t valueAt = 0;  // where the value starts in line
+  bool encoded = false;     // the head names an ENCODING (a binary value)
 
   // "NAME;TYPE=A,B;K=V" from the book's parameter text. The values of a
   // line go out as UTF-8 (Text), so a CHARSET= the book kept from the line's
@@ -339,6 +347,7 @@ struct Writer {
   void Head(std::string_view name, std::string_view params, std::string_view extraType = {},
             bool utf8Values = true) {
     line.assign(name);
+    encoded = false;
     std::string types(extraType), others;
     bool charset = false;
     std::size_t start = 0;
@@ -354,6 +363,7 @@ struct Writer {
           charset = true;
           continue;
         }
+        encoded = encoded || sjis::EqualsIgnoreCase(sjis::Trim(p.substr(0, eq)), "ENCODING");
         others += ';';
         others.append(p);
       } else if (p != "PREF" && !HasType(types, p)) {
@@ -405,15 +415,25 @@ struct Writer {
     }
   }
   // A binary value is never quoted-printable: it has its own encoding.
-  void End(bool binary = false) {
-    if (version == VcardVersion::V21 && !binary && Needs21QuotedPrintable(line, valueAt))
+  void End() {
+    if (version == VcardVersion::V21 && !encoded && Needs21QuotedPrintable(line, valueAt))
       AppendQuotedPrintable(out, line, valueAt);
     else
       AppendFolded(out, line);
   }
+  // An entry the reader took as binary (ENCODING=B) goes out as it came:
+  // its bytes are no text to convert or escape.
+  bool Raw(std::string_view name, const store::TCardRec& e, std::string_view value) {
+    if (e.Params.find("ENCODING=B") == std::string::npos) return false;
+    Head(name, e.Params, {}, false);
+    line.append(value);
+    End();
+    return true;
+  }
+  bool Raw(std::string_view name, const store::TCardRec& e) { return Raw(name, e, e.Values.Join(";")); }
   void List(const store::TvCard& list, std::string_view name) {
     for (const store::TCardRec& e : list) {
-      if (e.Values.AllEmpty()) continue;
+      if (e.Values.AllEmpty() || Raw(name, e)) continue;
       Head(name, e.Params);
       Values(e.Values, ';');
       End();
@@ -445,7 +465,7 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
     if (!e.Values.AllEmpty()) n = true;
   if (n) {
     for (const store::TCardRec& e : c.N) {
-      if (e.Values.AllEmpty()) continue;
+      if (e.Values.AllEmpty() || w.Raw("N", e)) continue;
       w.Head("N", e.Params);
       w.Values(e.Values, ';');
       // 3.0 and 4.0 name all five components, as the N made up below does:
@@ -472,6 +492,7 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
     if (version == VcardVersion::V40) {
       w.line = "EMAIL;PREF=1:";
       w.valueAt = w.line.size();
+      w.encoded = false;
     } else {
       w.Head("EMAIL", "", "INTERNET,PREF");
     }
@@ -479,7 +500,7 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
     w.End();
   }
   for (const store::TCardRec& e : c.Email) {
-    if (e.Values.AllEmpty()) continue;
+    if (e.Values.AllEmpty() || w.Raw("EMAIL", e)) continue;
     w.Head("EMAIL", e.Params, version == VcardVersion::V40 ? "" : "INTERNET");
     w.Values(e.Values, ';');
     w.End();
@@ -487,6 +508,7 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
   w.List(c.Tel, "TEL");
   for (const store::TCardRec& e : c.Adr) {
     if (e.Values.AllEmpty()) continue;
+    if (kAdrFromFile[0] < e.Values.size() && w.Raw("ADR", e, e.Values[kAdrFromFile[0]])) continue;
     w.Head("ADR", e.Params);
     // Display order back to the file's order.
     for (std::size_t k = 0; k < store::kAdrCount; ++k) {
@@ -505,10 +527,12 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
     w.Head(o.Name, o.Params, {}, !binary);
     if (binary) {
       w.line.append(o.Values.Join(";"));  // base64 needs no escapes
-    } else {
+    } else if (Structured(o.Name, version)) {
       w.Values(o.Values, ';');
+    } else {
+      w.Text(o.Values.Join(";"));
     }
-    w.End(binary);
+    w.End();
   }
   if (!categories.empty()) {
     w.Head("CATEGORIES", "");

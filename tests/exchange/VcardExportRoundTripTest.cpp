@@ -138,6 +138,55 @@ TEST(VcardExportRoundTrip, MadeUpNameReadsBackTheSame) {
   EXPECT_EQ(again, out);
 }
 
+// Other lines with several values (GEO read from 2.1, a line of the
+// address file): a version that reads the line as one text gets one text,
+// its ';' escaped; read back and written again, the same bytes.
+TEST(VcardExportRoundTrip, OtherLinesWithSeveralValues) {
+  store::TAddrRec c;
+  c.PrefEmail = "ann@example.jp";
+  for (const char* name : {"GEO", "ORG", "X-FOO"}) {
+    store::TOtherRec o;
+    o.Name = name;
+    o.Values.push_back("35.6812");
+    o.Values.push_back("139.7671");
+    c.Other.push_back(o);
+  }
+  for (VcardVersion v : kVersions) {
+    SCOPED_TRACE(Name(v));
+    std::string out;
+    exch::AppendVcard(out, c, {}, v);
+    EXPECT_NE(out.find(v == VcardVersion::V40 ? "\r\nGEO:35.6812\\;139.7671\r\n" : "\r\nGEO:35.6812;139.7671\r\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("\r\nORG:35.6812;139.7671\r\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\r\nX-FOO:35.6812\\;139.7671\r\n"), std::string::npos) << out;
+    exch::VcardCard got = ReadOne(out);
+    imp::ScrubLoss(*got.Card);
+    std::string again;
+    exch::AppendVcard(again, *got.Card, {}, v);
+    EXPECT_EQ(again, out);
+  }
+}
+
+// A binary value the reader put into a field of the card (a URL given as
+// ENCODING=B) is written as its bytes, never converted or escaped.
+TEST(VcardExportRoundTrip, BinaryValuesInTheCardsFields) {
+  store::TAddrRec c;
+  c.PrefEmail = "ann@example.jp";
+  c.URL.push_back(store::TCardRec{"PNG;ENCODING=B", {"iVBO\\Rw0;KG\x8e\xa6go" + std::string(80, 'A')}});
+  for (VcardVersion v : kVersions) {
+    SCOPED_TRACE(Name(v));
+    std::string out;
+    exch::AppendVcard(out, c, {}, v);
+    EXPECT_EQ(out.find("QUOTED-PRINTABLE"), std::string::npos) << out;
+    exch::VcardCard got = ReadOne(out);
+    EXPECT_EQ(store::GetValue(got.Card->URL, "PNG;ENCODING=B"), store::GetValue(c.URL, "PNG;ENCODING=B")) << out;
+    std::string again;
+    exch::AppendVcard(again, *got.Card, {}, v);
+    EXPECT_EQ(again, out);
+  }
+}
+
 TEST(VcardExportRoundTrip, LineBreaksAndLostCharacters) {
   const std::string note = "first line\r\nsecond line\r\n\r\nafter an empty one";
   // 0x7F marks a character CP932 could not hold; 0xA0 starts no character.
