@@ -416,10 +416,12 @@ struct Writer {
   }
   // A binary value is never quoted-printable: it has its own encoding.
   void End() {
-    if (version == VcardVersion::V21 && !encoded && Needs21QuotedPrintable(line, valueAt))
-      AppendQuotedPrintable(out, line, valueAt);
-    else
-      AppendFolded(out, line);
+    if (version != VcardVersion::V21) return AppendFolded(out, line);
+    if (!encoded && Needs21QuotedPrintable(line, valueAt)) return AppendQuotedPrintable(out, line, valueAt);
+    // 2.1 unfolding keeps the blank: only a base64 value, whose blanks are
+    // dropped, may be folded; the name and parameters stay on one line.
+    out.append(line, 0, valueAt);
+    AppendFolded(out, std::string_view(line).substr(valueAt));
   }
   // An entry the reader took as binary (ENCODING=B) goes out as it came:
   // its bytes are no text to convert or escape.

@@ -174,6 +174,12 @@ TEST(VcardExportRoundTrip, BinaryValuesInTheCardsFields) {
   store::TAddrRec c;
   c.PrefEmail = "ann@example.jp";
   c.URL.push_back(store::TCardRec{"PNG;ENCODING=B", {"iVBO\\Rw0;KG\x8e\xa6go" + std::string(80, 'A')}});
+  // A name longer than a line: 2.1 must not fold inside it.
+  store::TOtherRec photo;
+  photo.Name = "X-" + std::string(80, 'P');
+  photo.Params = "ENCODING=B";
+  photo.Values.push_back(std::string(100, 'Q'));
+  c.Other.push_back(photo);
   for (VcardVersion v : kVersions) {
     SCOPED_TRACE(Name(v));
     std::string out;
@@ -181,6 +187,7 @@ TEST(VcardExportRoundTrip, BinaryValuesInTheCardsFields) {
     EXPECT_EQ(out.find("QUOTED-PRINTABLE"), std::string::npos) << out;
     exch::VcardCard got = ReadOne(out);
     EXPECT_EQ(store::GetValue(got.Card->URL, "PNG;ENCODING=B"), store::GetValue(c.URL, "PNG;ENCODING=B")) << out;
+    EXPECT_EQ(store::GetOtherValue(got.Card->Other, photo.Name, "ENCODING=B"), photo.Values.Join(";")) << out;
     std::string again;
     exch::AppendVcard(again, *got.Card, {}, v);
     EXPECT_EQ(again, out);
