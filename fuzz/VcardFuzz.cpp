@@ -1,6 +1,6 @@
 // The vCard reader: the line syntax and the mapping in memory (on a sample
 // of inputs also the export of the cards: read, write, read, write gives the
-// same bytes), then the import run over the same bytes as a file. Input:
+// same bytes, and the import run over the same bytes as a file). Input:
 // encoding byte, then the file.
 #include <cstddef>
 #include <cstdint>
@@ -89,11 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  // The import run (a file, the frame, a book) costs several times the
+  // reading above, which every input gets: it runs on the sample too.
+  if (!write) return 0;
   const std::string path = fuzzsupport::Scratch() + "in.vcf";
   fuzzsupport::WriteFile(path, bytes);
   fuzzsupport::ImportBench bench(7, enc);
   bench.form.FileChosen(path);
   bench.form.ExectClick();
-  if (fuzzsupport::CheckSaving(data, size)) bench.CheckCardsSurviveSaving("vCard import");
+  bench.CheckCardsSurviveSaving("vCard import");
   return 0;
 }
