@@ -1,9 +1,9 @@
 // What the "any CSV" template finds out before anything is imported, in
 // memory: records and cells for every delimiter, the detected delimiter,
 // the header recognition with its names, rules and type columns, the
-// address column of a file without a header, and the layout of the bytes
-// in every encoding. Input: a byte for the encoding and delimiter choice,
-// then the file.
+// address column of a file without a header, the layout of the bytes in
+// every encoding, and the bytes read as an import text line by line.
+// Input: a byte for the encoding and delimiter choice, then the file.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "exchange/CsvHeaders.h"
 #include "import/CsvDetectLogic.h"
 #include "import/CsvLayoutLogic.h"
+#include "import/ImportTextLogic.h"
 
 namespace {
 
@@ -96,5 +97,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!layout.Header && layout.AddressColumn < -1) Fail("an address column below -1", text);
   const std::string_view decoded = layout.Text();
   CheckRecords(decoded, layout.Delimiter);
+  // What the dialog shows of the layout names it.
+  if (imp::DelimiterName(layout.Delimiter).empty() || std::string_view(imp::EncodingName(layout.Chosen)).empty())
+    Fail("a layout the dialog cannot name", text);
+
+  // The same bytes as the import text the readers take line by line: no
+  // line holds a line end, and the reader ends within the bytes.
+  imp::ImportFile lines;
+  lines.OpenBytes(std::string(text), kEncodings[(data[0] >> 2) & 3]);
+  std::string line;
+  while (lines.ReadLine(line))
+    if (line.find_first_of("\r\n") != std::string::npos) Fail("an import line holds a line end", text);
+  if (lines.BytesRead() > lines.Size()) Fail("the import text read past its end", text);
   return 0;
 }

@@ -164,6 +164,15 @@ struct ImportBench {
     form.EncodingWanted = enc;
     form.Template = tmpl;
     form.SetTemplateMode();
+    // The progress a reader reports never passes its total.
+    form.Progress = [](std::uint64_t done, std::uint64_t total) {
+      if (done > total) {
+        std::fprintf(stderr, "import progress %llu of %llu\n", static_cast<unsigned long long>(done),
+                     static_cast<unsigned long long>(total));
+        std::abort();
+      }
+      return true;
+    };
   }
 
   // Every card the import put into the book must come back from its

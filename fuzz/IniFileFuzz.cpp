@@ -3,8 +3,8 @@
 // fresh object. Every value that was readable reads the same afterwards;
 // a key the file can hold reads its value, and one it cannot hold (a name
 // with a line break, or one the reader would take for a header, comment or
-// value) is refused and keeps what it had. Input: file bytes, NUL, key,
-// NUL, value.
+// value) is refused and keeps what it had; erasing a section takes only
+// its keys. Input: file bytes, NUL, key, NUL, value.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -123,6 +123,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzzsupport::PrintEscaped("value", value);
       fuzzsupport::PrintEscaped("read", got);
       std::fprintf(stderr, "stored: %d\n", stored ? 1 : 0);
+      std::abort();
+    }
+  }
+  // Every key read is there, and its section; erasing one section takes
+  // it and its keys and leaves every other section's values as they were.
+  const Values after = ReadAll(again, sections);
+  for (const auto& [name, v] : after)
+    if (!again.SectionExists(name.first) || !again.ValueExists(name.first, name.second)) {
+      std::fprintf(stderr, "a key read is not there: [%s] %s\n", name.first.c_str(), name.second.c_str());
+      std::abort();
+    }
+  const std::string gone = sjis::Upper(sections[key.size() % sections.size()]);
+  again.EraseSection(gone);
+  if (again.SectionExists(gone) || !again.ReadSection(gone).empty()) {
+    std::fprintf(stderr, "an erased section is still there: [%s]\n", gone.c_str());
+    std::abort();
+  }
+  for (const auto& [name, v] : after) {
+    const bool erased = sjis::Upper(name.first) == gone;
+    if (erased ? again.ValueExists(name.first, name.second)
+               : again.ReadString(name.first, name.second, kDefault) != v) {
+      std::fprintf(stderr, "erasing [%s] changed [%s] %s\n", gone.c_str(), name.first.c_str(), name.second.c_str());
+      fuzzsupport::PrintEscaped("file", file);
       std::abort();
     }
   }

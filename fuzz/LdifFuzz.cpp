@@ -1,7 +1,7 @@
-// The LDIF reader: records, lines and the mapping in memory, with the round
-// trip as its property: read, write, read, write gives the same bytes twice
-// (the cards as the import would hold them, with their lists); then the
-// import run (template 9) into a book, whose cards must survive saving.
+// The LDIF reader: the import run into a book, whose cards must
+// survive saving, and, on a hashed sample of inputs, the round trip in
+// memory: read, write, read, write gives the same bytes twice (the cards as
+// the import would hold them, with their lists).
 // Input: the file.
 #include <cstddef>
 #include <cstdint>
@@ -47,8 +47,12 @@ std::string Rewrite(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::string once = Rewrite(bytes);
-  if (Rewrite(once) != once) std::abort();
+  // The round trip writes and reads twice what the import reads once: on
+  // the hashed sample, like saving. The import below reads every input.
+  if (fuzzsupport::CheckSaving(data, size)) {
+    const std::string once = Rewrite(bytes);
+    if (Rewrite(once) != once) std::abort();
+  }
 
   const std::string path = fuzzsupport::Scratch() + "in.ldif";
   fuzzsupport::WriteFile(path, bytes);

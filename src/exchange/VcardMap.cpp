@@ -231,12 +231,19 @@ void AddBinary(const VLine& l, std::string_view raw, store::TAddrRec& c) {
   c.Other.push_back(std::move(o));
 }
 
+// The other lines whose value is a list of components: ORG, and GEO up to
+// 3.0 (4.0 writes it as one URI). Any other value is one text, written and
+// read with its ';' escaped.
+bool Structured(std::string_view name, VcardVersion v) {
+  return name == "ORG" || (name == "GEO" && v != VcardVersion::V40);
+}
+
 // Any other text line, so that nothing the book can hold is dropped.
 void AddOther(const VLine& l, const LineValue& v, store::TAddrRec& c) {
   store::TOtherRec o;
   o.Name = l.Name;
   o.Params = BookParams(l, true);
-  if (l.Name == "ORG" || (l.Name == "GEO" && v.ver == VcardVersion::V21)) {
+  if (Structured(l.Name, v.ver)) {
     for (std::string& p : v.FlatValues(';')) o.Values.push_back(std::move(p));
   } else {
     o.Values.push_back(v.Single(false));
@@ -329,6 +336,8 @@ struct Writer {
   std::string& out;
   VcardVersion version;
   std::string line, utf8;
+  std::size_t valueAt = 0;  // where the value starts in line
+  bool encoded = false;     // the head names an ENCODING (a binary value)
 
   // "NAME;TYPE=A,B;K=V" from the book's parameter text. The values of a
   // line go out as UTF-8 (Text), so a CHARSET= the book kept from the line's
@@ -338,6 +347,7 @@ struct Writer {
   void Head(std::string_view name, std::string_view params, std::string_view extraType = {},
             bool utf8Values = true) {
     line.assign(name);
+    encoded = false;
     std::string types(extraType), others;
     bool charset = false;
     std::size_t start = 0;
@@ -353,6 +363,7 @@ struct Writer {
           charset = true;
           continue;
         }
+        encoded = encoded || sjis::EqualsIgnoreCase(sjis::Trim(p.substr(0, eq)), "ENCODING");
         others += ';';
         others.append(p);
       } else if (p != "PREF" && !HasType(types, p)) {
@@ -363,21 +374,68 @@ struct Writer {
     if (!types.empty()) line += ";TYPE=" + types;
     line += others;
     line += ':';
+    valueAt = line.size();
   }
-  void Text(std::string_view cp932) {
+  void Text(std::string_view cp932, bool listItem = false) {
     plat::text::Cp932ToUtf8(cp932, utf8, plat::text::BadCp932::Replace);
-    EscapeText(utf8, line);
+    // What is no character here (0x7F, the import's mark of a lost one, or
+    // bytes that start no CP932 character, U+FFFD) is written as "?", as
+    // the import writes a loss into a card: read back, it stays "?".
+    if (utf8.find_first_of("\x7f\xEF") != std::string::npos) {
+      std::string marked;
+      for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\x7f') {
+          marked += '?';
+        } else if (utf8.compare(i, 3, "\xEF\xBF\xBD") == 0) {
+          marked += '?';
+          i += 2;
+        } else {
+          marked += utf8[i];
+        }
+      }
+      utf8.swap(marked);
+    }
+    if (version == VcardVersion::V21)
+      EscapeText21(utf8, line, listItem);
+    else
+      EscapeText(utf8, line);
+  }
+  // A separator after a value. 2.1 reads "\;" as a semicolon and, in a
+  // list, "\," as a comma, and has no escape for a backslash: one that
+  // ends a value before a separator gets a blank after it, or the two
+  // values would read back as one.
+  void Sep(char sep) {
+    if (version == VcardVersion::V21 && line.size() > valueAt && line.back() == '\\') line += ' ';
+    line += sep;
   }
   void Values(const store::TValues& values, char sep) {
     for (std::size_t i = 0; i < values.size(); ++i) {
-      if (i) line += sep;
+      if (i) Sep(sep);
       Text(values[i]);
     }
   }
-  void End() { AppendFolded(out, line); }
+  // A binary value is never quoted-printable: it has its own encoding.
+  void End() {
+    if (version != VcardVersion::V21) return AppendFolded(out, line);
+    if (!encoded && Needs21QuotedPrintable(line, valueAt)) return AppendQuotedPrintable(out, line, valueAt);
+    // 2.1 unfolding keeps the blank: only a base64 value, whose blanks are
+    // dropped, may be folded; the name and parameters stay on one line.
+    out.append(line, 0, valueAt);
+    AppendFolded(out, std::string_view(line).substr(valueAt));
+  }
+  // An entry the reader took as binary (ENCODING=B) goes out as it came:
+  // its bytes are no text to convert or escape.
+  bool Raw(std::string_view name, const store::TCardRec& e, std::string_view value) {
+    if (e.Params.find("ENCODING=B") == std::string::npos) return false;
+    Head(name, e.Params, {}, false);
+    line.append(value);
+    End();
+    return true;
+  }
+  bool Raw(std::string_view name, const store::TCardRec& e) { return Raw(name, e, e.Values.Join(";")); }
   void List(const store::TvCard& list, std::string_view name) {
     for (const store::TCardRec& e : list) {
-      if (e.Values.AllEmpty()) continue;
+      if (e.Values.AllEmpty() || Raw(name, e)) continue;
       Head(name, e.Params);
       Values(e.Values, ';');
       End();
@@ -389,7 +447,7 @@ struct Writer {
 
 void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<std::string>& categories,
                  VcardVersion version) {
-  Writer w{out, version, {}, {}};
+  Writer w{out, version, {}, {}, 0};
   out += "BEGIN:VCARD\r\n";
   out += version == VcardVersion::V40 ? "VERSION:4.0\r\n" : version == VcardVersion::V30 ? "VERSION:3.0\r\n"
                                                                                           : "VERSION:2.1\r\n";
@@ -408,11 +466,22 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
   for (const store::TCardRec& e : c.N)
     if (!e.Values.AllEmpty()) n = true;
   if (n) {
-    w.List(c.N, "N");
+    for (const store::TCardRec& e : c.N) {
+      if (e.Values.AllEmpty() || w.Raw("N", e)) continue;
+      w.Head("N", e.Params);
+      w.Values(e.Values, ';');
+      // 3.0 and 4.0 name all five components, as the N made up below does:
+      // a reader drops empty ones at the end, so the two must agree.
+      for (std::size_t k = e.Values.size(); version != VcardVersion::V21 && k < 5; ++k) w.line += ';';
+      w.End();
+    }
   } else if (version == VcardVersion::V30) {
-    // 3.0 requires N: the whole name as the family name.
+    // 3.0 requires N: the whole name as the family name, with a ';' as
+    // ',' as the book keeps an N component (it reads back the same).
+    std::string family = CardName(c);
+    std::replace(family.begin(), family.end(), ';', ',');
     w.Head("N", "");
-    w.Text(CardName(c));
+    w.Text(family);
     w.line += ";;;;";
     w.End();
   }
@@ -424,6 +493,8 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
   if (!c.PrefEmail.empty()) {
     if (version == VcardVersion::V40) {
       w.line = "EMAIL;PREF=1:";
+      w.valueAt = w.line.size();
+      w.encoded = false;
     } else {
       w.Head("EMAIL", "", "INTERNET,PREF");
     }
@@ -431,7 +502,7 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
     w.End();
   }
   for (const store::TCardRec& e : c.Email) {
-    if (e.Values.AllEmpty()) continue;
+    if (e.Values.AllEmpty() || w.Raw("EMAIL", e)) continue;
     w.Head("EMAIL", e.Params, version == VcardVersion::V40 ? "" : "INTERNET");
     w.Values(e.Values, ';');
     w.End();
@@ -439,10 +510,11 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
   w.List(c.Tel, "TEL");
   for (const store::TCardRec& e : c.Adr) {
     if (e.Values.AllEmpty()) continue;
+    if (kAdrFromFile[0] < e.Values.size() && w.Raw("ADR", e, e.Values[kAdrFromFile[0]])) continue;
     w.Head("ADR", e.Params);
     // Display order back to the file's order.
     for (std::size_t k = 0; k < store::kAdrCount; ++k) {
-      if (k) w.line += ';';
+      if (k) w.Sep(';');
       if (kAdrFromFile[k] < e.Values.size()) w.Text(e.Values[kAdrFromFile[k]]);
     }
     w.End();
@@ -457,16 +529,18 @@ void AppendVcard(std::string& out, const store::TAddrRec& c, const std::vector<s
     w.Head(o.Name, o.Params, {}, !binary);
     if (binary) {
       w.line.append(o.Values.Join(";"));  // base64 needs no escapes
-    } else {
+    } else if (Structured(o.Name, version)) {
       w.Values(o.Values, ';');
+    } else {
+      w.Text(o.Values.Join(";"));
     }
     w.End();
   }
   if (!categories.empty()) {
-    w.line = "CATEGORIES:";
+    w.Head("CATEGORIES", "");
     for (std::size_t i = 0; i < categories.size(); ++i) {
-      if (i) w.line += ',';
-      w.Text(categories[i]);
+      if (i) w.Sep(',');
+      w.Text(categories[i], true);
     }
     w.End();
   }

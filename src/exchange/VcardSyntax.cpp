@@ -1,5 +1,7 @@
 #include "exchange/VcardSyntax.h"
 
+#include <algorithm>
+
 #include "platform/LineEnds.h"
 #include "platform/Sjis.h"
 
@@ -207,8 +209,9 @@ std::vector<std::string> SplitValue(std::string_view value, char sep, VcardVersi
     if (c == '\\' && i + 1 < value.size()) {
       const char n = value[i + 1];
       if (v == VcardVersion::V21) {
-        if (n == ';') {
-          out.back().push_back(';');
+        // A list split at commas (CATEGORIES) takes "\," for a comma too.
+        if (n == ';' || (n == ',' && sep == ',')) {
+          out.back().push_back(n);
           ++i;
           continue;
         }
@@ -246,6 +249,54 @@ void EscapeText(std::string_view in, std::string& out) {
       default: out.push_back(c);
     }
   }
+}
+
+void EscapeText21(std::string_view in, std::string& out, bool comma) {
+  for (const char c : in) {
+    if (c == ';' || (comma && c == ',')) out += '\\';
+    out.push_back(c);
+  }
+}
+
+bool Needs21QuotedPrintable(std::string_view line, std::size_t valueAt) {
+  if (line.size() > 75) return true;
+  for (std::size_t i = valueAt; i < line.size(); ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c < 0x20 || c == 0x7f) return true;
+  }
+  return false;
+}
+
+void AppendQuotedPrintable(std::string& out, std::string_view line, std::size_t valueAt) {
+  constexpr std::size_t kMax = 76;
+  const std::string_view head = line.substr(0, valueAt == 0 ? 0 : valueAt - 1);
+  const std::string_view value = line.substr(std::min(valueAt, line.size()));
+  std::string phys(head);
+  phys += ";ENCODING=QUOTED-PRINTABLE:";
+  static const char kHex[] = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto c = static_cast<unsigned char>(value[i]);
+    // A blank at the end would be taken for padding and dropped.
+    const bool plain = c >= 0x21 && c < 0x7f && c != '=';
+    const bool blank = (c == ' ' || c == '\t') && i + 1 < value.size();
+    char enc[3] = {static_cast<char>(c), 0, 0};
+    std::size_t n = 1;
+    if (!plain && !blank) {
+      enc[0] = '=';
+      enc[1] = kHex[c >> 4];
+      enc[2] = kHex[c & 15];
+      n = 3;
+    }
+    // Room for this and a soft break's "=".
+    if (phys.size() + n + 1 > kMax) {
+      out += phys;
+      out += "=\r\n";
+      phys.clear();
+    }
+    phys.append(enc, n);
+  }
+  out += phys;
+  out += "\r\n";
 }
 
 void AppendFolded(std::string& out, std::string_view text) {

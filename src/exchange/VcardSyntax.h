@@ -60,7 +60,8 @@ bool ParseVLine(std::string_view text, VLine& out);
 std::string DecodeQuotedPrintable(std::string_view in);
 
 // Splits a value at unescaped separators and undoes the escapes of 3.0/4.0
-// ("\n" "\N" line break, "\," "\;" "\\" "\:"); 2.1 knows only "\;". With
+// ("\n" "\N" line break, "\," "\;" "\\" "\:"); 2.1 knows only "\;", and
+// "\," when sep is ','. With
 // cp932 set, the bytes are CP932 and a trail byte 0x5C is no backslash.
 // sep 0: no split.
 std::vector<std::string> SplitValue(std::string_view value, char sep, VcardVersion v, bool cp932);
@@ -70,6 +71,20 @@ std::vector<std::string> SplitValue(std::string_view value, char sep, VcardVersi
 // Escapes a UTF-8 text value for 3.0/4.0 (backslash, comma, semicolon,
 // line breaks as "\n").
 void EscapeText(std::string_view in, std::string& out);
+// The same for 2.1, whose readers undo only "\;" (and "\," in a list split
+// at commas): a semicolon (with comma set, a comma too) is escaped,
+// everything else (line breaks as CR LF) stays as it is; a line that then
+// holds a line break goes out as quoted-printable (Needs21QuotedPrintable).
+void EscapeText21(std::string_view in, std::string& out, bool comma = false);
+// True when a 2.1 line cannot be written plainly: its value (from
+// valueAt on) holds a control byte, or the line is longer than 75 octets
+// (2.1 folding keeps the space it folds at, so only a value that is
+// quoted-printable can be broken anywhere).
+bool Needs21QuotedPrintable(std::string_view line, std::size_t valueAt);
+// Appends the line with its value (from valueAt, right after the ':') as
+// quoted-printable: ";ENCODING=QUOTED-PRINTABLE" ends the head, soft breaks
+// keep every physical line within 76 octets, CR LF.
+void AppendQuotedPrintable(std::string& out, std::string_view line, std::size_t valueAt);
 // Appends "text" CR LF to out, folded so that no line exceeds 75 octets;
 // a UTF-8 character is never split.
 void AppendFolded(std::string& out, std::string_view text);

@@ -167,17 +167,4 @@ bool ImportFile::ReadLine(std::string& line) {
   return true;
 }
 
-bool ReadWholeText(const std::string& path, Encoding wanted, std::string& text, Encoding* chosen) {
-  ImportFile f;
-  text.clear();
-  if (!f.Open(path, wanted)) return false;
-  std::string line;
-  while (f.ReadLine(line)) {
-    text += line;
-    text += "\r\n";
-  }
-  if (chosen) *chosen = f.Chosen();
-  return !f.Failed();
-}
-
 }  // namespace imp

@@ -79,8 +79,4 @@ class ImportFile {
   std::string raw_;
 };
 
-// Reads a whole (small) file as CP932 text with CR LF line ends, for the
-// dialog's memo. False when it cannot be read.
-bool ReadWholeText(const std::string& path, Encoding wanted, std::string& text, Encoding* chosen = nullptr);
-
 }  // namespace imp

@@ -129,7 +129,8 @@ MultistatusResponse ReadResponse(QXmlStreamReader& x) {
 }  // namespace
 
 int ParseStatusLine(const QString& line) {
-  static const QRegularExpression re(QStringLiteral("^\\s*HTTP/\\d+(?:\\.\\d+)?\\s+(\\d{3})\\b"));
+  // A status code is three digits from 100 up.
+  static const QRegularExpression re(QStringLiteral("^\\s*HTTP/\\d+(?:\\.\\d+)?\\s+([1-9]\\d{2})\\b"));
   const auto m = re.match(line);
   return m.hasMatch() ? m.captured(1).toInt() : 0;
 }

@@ -165,6 +165,7 @@ void DavMultistatusTest::statusLines_data() {
   QTest::newRow("no reason") << "HTTP/1.0 403" << 403;
   QTest::newRow("short code") << "HTTP/1.1 20 OK" << 0;
   QTest::newRow("long code") << "HTTP/1.1 2000 OK" << 0;
+  QTest::newRow("leading zero") << "HTTP/1.1 010 OK" << 0;  // no status is below 100
   QTest::newRow("garbage") << "OK" << 0;
 }
 
