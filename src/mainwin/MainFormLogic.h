@@ -302,7 +302,7 @@ class TQ7AdrMan final : public bookwin::BookWindow {
   void OtherClick();      // the options dialog (options/OptionsLogic.h) through Host
   // Saves unsaved groups, syncs every group paired in sync.ini, then
   // reports in a box and the status bar and redraws the grid.
-  void SyncClick();
+  void SyncClick() override;
   void ImportClick() override;   // the import dialog (import/ImportFormLogic.h) through Host
   void GoPrintClick() override;   // the print setup window (print/PrintSetupLogic.h) through Host
   void TextExportClick() override;  // the same window in its export variant

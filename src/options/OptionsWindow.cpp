@@ -125,6 +125,7 @@ void OptionsWindow::ShowAccounts() {
   syncer::TAccounts accounts(main->dialogs(), book->Root, groups,
                              syncer::SyncSettingsFile(syncer::DefaultSyncSettingsPath()), &store, connector);
   accounts.Init();
+  accounts.OnSync = [main] { main->SyncClick(); };
   syncer::AccountsWindow w(accounts, this);
   w.exec();
 }

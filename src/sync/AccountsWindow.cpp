@@ -117,6 +117,25 @@ AccountsWindow::AccountsWindow(TAccounts& logic, QWidget* parent) : QDialog(pare
     logic_.ChooseAccount(row);
     Refresh();
   });
+  ConnectAccountButtons(newAcc, saveAcc, find, make);
+  connect(pair, &QPushButton::clicked, this, [this] {
+    logic_.PairClick(groups_->currentRow(), collections_->currentRow());
+    Refresh();
+  });
+  connect(unpair, &QPushButton::clicked, this, [this] {
+    logic_.RemovePairClick(pairs_->currentRow());
+    Refresh();
+  });
+  connect(sync, &QPushButton::clicked, this, [this] {
+    logic_.SyncClick();
+    Refresh();
+  });
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  Refresh();
+}
+
+void AccountsWindow::ConnectAccountButtons(QPushButton* newAcc, QPushButton* saveAcc, QPushButton* find,
+                                           QPushButton* make) {
   connect(newAcc, &QPushButton::clicked, this, [this] {
     logic_.ChooseAccount(-1);
     Refresh();
@@ -136,20 +155,6 @@ AccountsWindow::AccountsWindow(TAccounts& logic, QWidget* parent) : QDialog(pare
     logic_.NewBookClick();
     Refresh();
   });
-  connect(pair, &QPushButton::clicked, this, [this] {
-    logic_.PairClick(groups_->currentRow(), collections_->currentRow());
-    Refresh();
-  });
-  connect(unpair, &QPushButton::clicked, this, [this] {
-    logic_.RemovePairClick(pairs_->currentRow());
-    Refresh();
-  });
-  connect(sync, &QPushButton::clicked, this, [this] {
-    logic_.SyncClick();
-    Refresh();
-  });
-  connect(close, &QPushButton::clicked, this, &QDialog::accept);
-  Refresh();
 }
 
 void AccountsWindow::Take() {

@@ -11,6 +11,7 @@
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
+class QPushButton;
 
 namespace syncer {
 
@@ -27,6 +28,7 @@ class AccountsWindow : public QDialog {
   AccountsWindow(TAccounts& logic, QWidget* parent = nullptr);
 
  private:
+  void ConnectAccountButtons(QPushButton* newAcc, QPushButton* saveAcc, QPushButton* find, QPushButton* make);
   void Refresh();
   void Take();  // the fields into the logic
 
