@@ -187,6 +187,10 @@
         <source>↑NicName</source>
         <translation>↑Nickname</translation>
     </message>
+    <message>
+        <source>Sync</source>
+        <translation>Sync</translation>
+    </message>
 </context>
 <context>
     <name>CardEditor</name>
@@ -613,6 +617,10 @@
     <message>
         <source>Export(&amp;E)</source>
         <translation>Export(&amp;E)</translation>
+    </message>
+    <message>
+        <source>Accounts(&amp;A)</source>
+        <translation>Accounts(&amp;A)</translation>
     </message>
 </context>
 <context>
@@ -1712,6 +1720,208 @@ Cannot rename the folder.</translation>
 The settings cannot be saved in this file: window places and the choices made are lost when the program ends.</source>
         <translation>%1
 The settings cannot be saved in this file: window places and the choices made are lost when the program ends.</translation>
+    </message>
+    <message>
+        <source>Accounts</source>
+        <translation>Accounts</translation>
+    </message>
+    <message>
+        <source>Enter a name, a server address (http:// or https://) and a user name.</source>
+        <translation>Enter a name, a server address (http:// or https://) and a user name.</translation>
+    </message>
+    <message>
+        <source>The sync settings could not be saved.</source>
+        <translation>The sync settings could not be saved.</translation>
+    </message>
+    <message>
+        <source>Choose or save an account first.</source>
+        <translation>Choose or save an account first.</translation>
+    </message>
+    <message>
+        <source>The server named no place for new address books. Find address books from the server's base address first.</source>
+        <translation>The server named no place for new address books. Find address books from the server's base address first.</translation>
+    </message>
+    <message>
+        <source>Name of the new address book:</source>
+        <translation>Name of the new address book:</translation>
+    </message>
+    <message>
+        <source>The password could not be kept in the password store.</source>
+        <translation>The password could not be kept in the password store.</translation>
+    </message>
+    <message>
+        <source>No address book was found. Create one with &quot;New address book&quot;.</source>
+        <translation>No address book was found. Create one with &quot;New address book&quot;.</translation>
+    </message>
+    <message>
+        <source>The server %1 shows a certificate that is not trusted:
+%2
+Accept this certificate for this server?</source>
+        <translation>The server %1 shows a certificate that is not trusted:
+%2
+Accept this certificate for this server?</translation>
+    </message>
+    <message>
+        <source>%1
+Details: %2</source>
+        <translation>%1
+Details: %2</translation>
+    </message>
+    <message>
+        <source>Remember the password in the desktop's password store</source>
+        <translation>Remember the password in the desktop's password store</translation>
+    </message>
+    <message>
+        <source>Account name:</source>
+        <translation>Account name:</translation>
+    </message>
+    <message>
+        <source>Server address:</source>
+        <translation>Server address:</translation>
+    </message>
+    <message>
+        <source>User name:</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>New account</source>
+        <translation>New account</translation>
+    </message>
+    <message>
+        <source>Save account(&amp;S)</source>
+        <translation>Save account(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Find address books(&amp;F)</source>
+        <translation>Find address books(&amp;F)</translation>
+    </message>
+    <message>
+        <source>New address book(&amp;N)</source>
+        <translation>New address book(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>Pair(&amp;P)</source>
+        <translation>Pair(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Remove pair(&amp;R)</source>
+        <translation>Remove pair(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Sync(&amp;Y)</source>
+        <translation>Sync(&amp;Y)</translation>
+    </message>
+    <message>
+        <source>Close(&amp;C)</source>
+        <translation>Close(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>Groups</translation>
+    </message>
+    <message>
+        <source>Address books on the server</source>
+        <translation>Address books on the server</translation>
+    </message>
+    <message>
+        <source>Synced pairs</source>
+        <translation>Synced pairs</translation>
+    </message>
+    <message>
+        <source>The server %1 shows a certificate that is not trusted:</source>
+        <translation>The server %1 shows a certificate that is not trusted:</translation>
+    </message>
+    <message>
+        <source>Accept this certificate for this server?</source>
+        <translation>Accept this certificate for this server?</translation>
+    </message>
+    <message>
+        <source>Password of %1:</source>
+        <translation>Password of %1:</translation>
+    </message>
+    <message>
+        <source>Syncing %1</source>
+        <translation>Syncing %1</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Remember this password in the desktop's password store?</source>
+        <translation>Remember this password in the desktop's password store?</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>Sync</translation>
+    </message>
+    <message>
+        <source>The sync of %1 stopped: %2
+Sync anyway?</source>
+        <translation>The sync of %1 stopped: %2
+Sync anyway?</translation>
+    </message>
+    <message>
+        <source>The sync of %1 failed: its account is not set up.</source>
+        <translation>The sync of %1 failed: its account is not set up.</translation>
+    </message>
+    <message>
+        <source>The sync of %1 failed: the group is not in this book.</source>
+        <translation>The sync of %1 failed: the group is not in this book.</translation>
+    </message>
+    <message>
+        <source>The sync of %1 failed: %2</source>
+        <translation>The sync of %1 failed: %2</translation>
+    </message>
+    <message>
+        <source>Cards changed on both sides in %1: %2</source>
+        <translation>Cards changed on both sides in %1: %2</translation>
+    </message>
+    <message>
+        <source>Keep mine</source>
+        <translation>Keep mine</translation>
+    </message>
+    <message>
+        <source>Keep server's</source>
+        <translation>Keep server's</translation>
+    </message>
+    <message>
+        <source>Sync: %1 sent, %2 received</source>
+        <translation>Sync: %1 sent, %2 received</translation>
+    </message>
+    <message>
+        <source>Sync failed: %1</source>
+        <translation>Sync failed: %1</translation>
+    </message>
+    <message>
+        <source>Sent: %1
+Received: %2
+Deleted here: %3
+Deleted on the server: %4
+Merged: %5
+Conflicts: %6
+Held locally with characters replaced: %7
+Not kept here: %8</source>
+        <translation>Sent: %1
+Received: %2
+Deleted here: %3
+Deleted on the server: %4
+Merged: %5
+Conflicts: %6
+Held locally with characters replaced: %7
+Not kept here: %8</translation>
+    </message>
+    <message>
+        <source>No group of this book is set up to sync. Set it up in Accounts.</source>
+        <translation>No group of this book is set up to sync. Set it up in Accounts.</translation>
     </message>
 </context>
 </TS>

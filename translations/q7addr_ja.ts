@@ -187,6 +187,10 @@
         <source>↑NicName</source>
         <translation>↑ニックネーム</translation>
     </message>
+    <message>
+        <source>Sync</source>
+        <translation>同期</translation>
+    </message>
 </context>
 <context>
     <name>CardEditor</name>
@@ -613,6 +617,10 @@
     <message>
         <source>Export(&amp;E)</source>
         <translation>エキスポート(&amp;E)</translation>
+    </message>
+    <message>
+        <source>Accounts(&amp;A)</source>
+        <translation>アカウント(&amp;A)</translation>
     </message>
 </context>
 <context>
@@ -1713,6 +1721,208 @@ Can not rename folder.</source>
 The settings cannot be saved in this file: window places and the choices made are lost when the program ends.</source>
         <translation>%1
 設定をこのファイルに保存できません。ウィンドウの位置や選んだ設定はプログラムを終了すると失われます。</translation>
+    </message>
+    <message>
+        <source>Accounts</source>
+        <translation>アカウント</translation>
+    </message>
+    <message>
+        <source>Enter a name, a server address (http:// or https://) and a user name.</source>
+        <translation>名前、サーバーのアドレス (http:// または https://)、ユーザー名を入力してください。</translation>
+    </message>
+    <message>
+        <source>The sync settings could not be saved.</source>
+        <translation>同期の設定を保存できません。</translation>
+    </message>
+    <message>
+        <source>Choose or save an account first.</source>
+        <translation>先にアカウントを選ぶか保存してください。</translation>
+    </message>
+    <message>
+        <source>The server named no place for new address books. Find address books from the server's base address first.</source>
+        <translation>サーバーが新しいアドレス帳の場所を示していません。先にサーバーの基本アドレスからアドレス帳を探してください。</translation>
+    </message>
+    <message>
+        <source>Name of the new address book:</source>
+        <translation>新しいアドレス帳の名前:</translation>
+    </message>
+    <message>
+        <source>The password could not be kept in the password store.</source>
+        <translation>パスワードをパスワード保管庫に保存できません。</translation>
+    </message>
+    <message>
+        <source>No address book was found. Create one with &quot;New address book&quot;.</source>
+        <translation>アドレス帳が見つかりません。「新しいアドレス帳」で作成してください。</translation>
+    </message>
+    <message>
+        <source>The server %1 shows a certificate that is not trusted:
+%2
+Accept this certificate for this server?</source>
+        <translation>サーバー %1 は信頼されていない証明書を示しています:
+%2
+このサーバーについてこの証明書を受け入れますか?</translation>
+    </message>
+    <message>
+        <source>%1
+Details: %2</source>
+        <translation>%1
+詳細: %2</translation>
+    </message>
+    <message>
+        <source>Remember the password in the desktop's password store</source>
+        <translation>パスワードをデスクトップのパスワード保管庫に記憶する</translation>
+    </message>
+    <message>
+        <source>Account name:</source>
+        <translation>アカウント名:</translation>
+    </message>
+    <message>
+        <source>Server address:</source>
+        <translation>サーバーのアドレス:</translation>
+    </message>
+    <message>
+        <source>User name:</source>
+        <translation>ユーザー名:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>パスワード:</translation>
+    </message>
+    <message>
+        <source>New account</source>
+        <translation>新しいアカウント</translation>
+    </message>
+    <message>
+        <source>Save account(&amp;S)</source>
+        <translation>アカウントを保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Find address books(&amp;F)</source>
+        <translation>アドレス帳を探す(&amp;F)</translation>
+    </message>
+    <message>
+        <source>New address book(&amp;N)</source>
+        <translation>新しいアドレス帳(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>アカウント</translation>
+    </message>
+    <message>
+        <source>Pair(&amp;P)</source>
+        <translation>組にする(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Remove pair(&amp;R)</source>
+        <translation>組を外す(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Sync(&amp;Y)</source>
+        <translation>同期(&amp;Y)</translation>
+    </message>
+    <message>
+        <source>Close(&amp;C)</source>
+        <translation>閉じる(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Groups</source>
+        <translation>グループ</translation>
+    </message>
+    <message>
+        <source>Address books on the server</source>
+        <translation>サーバーのアドレス帳</translation>
+    </message>
+    <message>
+        <source>Synced pairs</source>
+        <translation>同期する組</translation>
+    </message>
+    <message>
+        <source>The server %1 shows a certificate that is not trusted:</source>
+        <translation>サーバー %1 は信頼されていない証明書を示しています:</translation>
+    </message>
+    <message>
+        <source>Accept this certificate for this server?</source>
+        <translation>このサーバーについてこの証明書を受け入れますか?</translation>
+    </message>
+    <message>
+        <source>Password of %1:</source>
+        <translation>%1 のパスワード:</translation>
+    </message>
+    <message>
+        <source>Syncing %1</source>
+        <translation>%1 を同期しています</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>パスワード</translation>
+    </message>
+    <message>
+        <source>Remember this password in the desktop's password store?</source>
+        <translation>このパスワードをデスクトップのパスワード保管庫に記憶しますか?</translation>
+    </message>
+    <message>
+        <source>Sync</source>
+        <translation>同期</translation>
+    </message>
+    <message>
+        <source>The sync of %1 stopped: %2
+Sync anyway?</source>
+        <translation>%1 の同期を止めました: %2
+それでも同期しますか?</translation>
+    </message>
+    <message>
+        <source>The sync of %1 failed: its account is not set up.</source>
+        <translation>%1 を同期できません: アカウントが設定されていません。</translation>
+    </message>
+    <message>
+        <source>The sync of %1 failed: the group is not in this book.</source>
+        <translation>%1 を同期できません: このアドレス帳にそのグループがありません。</translation>
+    </message>
+    <message>
+        <source>The sync of %1 failed: %2</source>
+        <translation>%1 を同期できません: %2</translation>
+    </message>
+    <message>
+        <source>Cards changed on both sides in %1: %2</source>
+        <translation>%1 で両方で変更されたカード: %2</translation>
+    </message>
+    <message>
+        <source>Keep mine</source>
+        <translation>こちらを残す</translation>
+    </message>
+    <message>
+        <source>Keep server's</source>
+        <translation>サーバーを残す</translation>
+    </message>
+    <message>
+        <source>Sync: %1 sent, %2 received</source>
+        <translation>同期: 送信 %1 件、受信 %2 件</translation>
+    </message>
+    <message>
+        <source>Sync failed: %1</source>
+        <translation>同期できません: %1</translation>
+    </message>
+    <message>
+        <source>Sent: %1
+Received: %2
+Deleted here: %3
+Deleted on the server: %4
+Merged: %5
+Conflicts: %6
+Held locally with characters replaced: %7
+Not kept here: %8</source>
+        <translation>送信: %1
+受信: %2
+こちらで削除: %3
+サーバーで削除: %4
+統合: %5
+競合: %6
+文字を置き換えて保持: %7
+保持しないカード: %8</translation>
+    </message>
+    <message>
+        <source>No group of this book is set up to sync. Set it up in Accounts.</source>
+        <translation>このアドレス帳には同期するグループが設定されていません。アカウントで設定してください。</translation>
     </message>
 </context>
 </TS>

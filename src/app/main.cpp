@@ -23,7 +23,7 @@ namespace {
 
 // With Q7ADDR_SCREENSHOT_DIR set, the program saves pictures of both
 // windows (the editor with each page) and of every dialog the main window
-// opens, once they have been painted, reports the time from start to the
+// opens (the Accounts dialog through the options dialog), once they have been painted, reports the time from start to the
 // first painted main window, and closes (used to look at the windows on a
 // machine without a screen, e.g. under xvfb-run).
 class ScreenshotOnStart : public QObject {
@@ -61,13 +61,26 @@ class ScreenshotOnStart : public QObject {
     static const char* const kOpeners[][2] = {{"FindBtn", "search"}, {"GroupEdit", "groups"},
                                               {"Other", "options"},  {"GoPrint", "print-setup"},
                                               {"ImportBtn", "import"}};
+    bool accountsShown = false;
     for (const auto& [opener, name] : kOpeners) {
       int shown = 0;
       QTimer closer;
       closer.setInterval(400);
-      QObject::connect(&closer, &QTimer::timeout, this, [this, &shown, name] {
+      QObject::connect(&closer, &QTimer::timeout, this, [this, &shown, &accountsShown, name] {
         if (QWidget* d = QApplication::activeModalWidget()) {
+          if (d->objectName() == QLatin1String("Accounts")) {
+            Save(d, "accounts");
+            d->close();
+            return;
+          }
           Save(d, shown++ ? (QString::fromLatin1(name) + QString::number(shown)).toLatin1().constData() : name);
+          // The options dialog opens the Accounts dialog once before it closes.
+          auto* accounts = d->findChild<QAbstractButton*>(QStringLiteral("AccountsBtn"));
+          if (accounts && accounts->isEnabled() && !accountsShown) {
+            accountsShown = true;
+            QTimer::singleShot(0, accounts, &QAbstractButton::click);
+            return;
+          }
           d->close();
         }
       });

@@ -105,6 +105,9 @@ class BookWindow {
   virtual void TextExportClick() = 0;
   virtual void GoPrintClick() = 0;
   virtual void DeSelectClick() = 0;
+  // "Sync" of every paired group (the Accounts dialog's button); a window
+  // without sync does nothing.
+  virtual void SyncClick() {}
 
  protected:
   BookWindow() = default;

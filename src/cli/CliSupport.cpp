@@ -69,17 +69,32 @@ constexpr CommandHelp kCommands[] = {
                     "                   the same cards as a UTF-8 LDIF file as mail programs read\n"
                     "                   it, each group below the top level a groupOfNames entry\n"
                     "                   (cn: its path, levels joined by '/') naming its cards\n"},
-    {"sync", "  sync ROOT --group=PATH --url=COLLECTION_URL --user=NAME [--password-file=F]\n"
-             "        [--dry-run] [--conflict=local|server] [--force]\n"
-             "                   two-way sync of the group PATH (its folder below ROOT, e.g.\n"
-             "                   main/friends) with a CardDAV address book, merging edits field\n"
-             "                   by field; the password comes from F's first line, else from\n"
-             "                   $Q7ADDR_DAV_PASSWORD, else it is asked on the terminal;\n"
+    {"sync", "  sync ROOT [--password-file=F] [--dry-run] [--conflict=local|server] [--force]\n"
+             "                   two-way sync of every group set up for ROOT (sync-pair) with its\n"
+             "                   CardDAV address book, merging edits field by field\n"
+             "  sync ROOT --group=PATH --url=COLLECTION_URL --user=NAME [options as above]\n"
+             "                   the same for the group PATH alone (its folder below ROOT, e.g.\n"
+             "                   main/friends), nothing set up needed;\n"
+             "                   the password comes from F's first line, else from\n"
+             "                   $Q7ADDR_DAV_PASSWORD, else from the desktop's password store,\n"
+             "                   else it is asked on the terminal (never without one);\n"
              "                   --dry-run: print what would change, change nothing;\n"
              "                   --conflict: the side a field changed on both sides takes\n"
              "                   (default: keep both, list them, exit 0); --force: go on when\n"
              "                   the collection is empty or over half the cards would go;\n"
              "                   the sync state is kept in $XDG_DATA_HOME/q7addr/\n"},
+    {"sync-account", "  sync-account ROOT --name=NAME --url=URL --user=USER\n"
+                     "                   adds or changes the CardDAV account NAME of ROOT's book: the\n"
+                     "                   server's address (a base address is enough) and user name;\n"
+                     "                   kept in $XDG_CONFIG_HOME/q7addr/sync.ini, never the password\n"
+                     "  sync-account ROOT --name=NAME --list [--password-file=F]\n"
+                     "                   lists the account's address books: URL TAB display name\n"},
+    {"sync-pair", "  sync-pair ROOT --group=PATH --url=COLLECTION_URL --account=NAME\n"
+                  "                   pairs the group PATH (below the top level) with a collection\n"
+                  "                   of the account, for `sync ROOT`\n"
+                  "  sync-pair ROOT --group=PATH --remove\n"
+                  "                   ends the pairing (cards stay on both sides)\n"
+                  "  sync-pair ROOT   lists the pairs: group TAB collection TAB account\n"},
 };
 
 constexpr const char kUsageHead[] = "Usage: q7addr-cli [--combine=0|1] [--raw] COMMAND ARGS\n";

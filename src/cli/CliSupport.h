@@ -117,5 +117,8 @@ enum class ExchangeFormat { Vcard, Csv, Ldif };
 int ExportExchange(const std::vector<std::string>& args, int combine, ExchangeFormat format);
 // The command needs Qt Network: built with the window (Q7ADDR_CLI_SYNC).
 int Sync(const std::vector<std::string>& args, int combine);
+// sync-account and sync-pair: the saved settings of `sync ROOT`.
+int SyncAccount(const std::vector<std::string>& args, int combine);
+int SyncPair(const std::vector<std::string>& args, int combine);
 
 }  // namespace cli

@@ -65,8 +65,10 @@ int Run(std::vector<std::string> args) {
   if (cmd == "export-vcard") return ExportExchange(args, combine, ExchangeFormat::Vcard);
   if (cmd == "export-csv") return ExportExchange(args, combine, ExchangeFormat::Csv);
   if (cmd == "export-ldif") return ExportExchange(args, combine, ExchangeFormat::Ldif);
-  if (cmd == "sync") {
+  if (cmd == "sync" || cmd == "sync-account" || cmd == "sync-pair") {
 #ifdef Q7ADDR_CLI_SYNC
+    if (cmd == "sync-account") return SyncAccount(args, combine);
+    if (cmd == "sync-pair") return SyncPair(args, combine);
     return Sync(args, combine);
 #else
     std::fprintf(stderr, "q7addr-cli: sync is not built into this program (it needs Qt Network)\n");

@@ -71,6 +71,9 @@
 //   "Export vCard File" /              / LdifExportClick() (the marked cards
 //   "Export LDIF File"                 into a file chosen through
 //                                      Dialogs::SaveFile)
+//   popup "Sync"                       SyncClick() (unsaved groups saved
+//                                      first; every paired group synced
+//                                      through Host->SyncServices)
 //
 // After EVERY handler call refresh from the members: if Tbl.Revision()
 // changed, reset the grid model (the rows were rebuilt); otherwise emit
@@ -119,6 +122,7 @@
 #include "platform/Dialogs.h"
 #include "platform/PlatformConfig.h"
 #include "store/Book.h"
+#include "sync/SyncRunLogic.h"
 
 namespace editor {
 class TView;
@@ -181,6 +185,9 @@ class MainHost {
   // the grid until it closes (the window calls its FormInit once its panels
   // are laid out).
   virtual void ShowPrintSetup(print::TPrintSetup& /*setup*/) {}
+  // SyncClick: the settings file, passwords and group runner of a sync
+  // (the Qt Network client with a progress window); nothing: no sync.
+  virtual std::optional<syncer::SyncServices> SyncServices() { return std::nullopt; }
 };
 
 // The captions set at start-up , by control name.
@@ -191,6 +198,7 @@ struct MainCaptions {
   std::string GoPrint, TextExport, ImportBtn, CSV_Export;
   std::string VcardExport = "Export vCard File";
   std::string LdifExport = "Export LDIF File";
+  std::string SyncMenu = "Sync";
   // Designed captions that stay: "(&U)↑" and "↓(&L)" in CP932.
   std::string UpLabel = "(&U)\x81\xaa";
   std::string DnLabel = "\x81\xab(&L)";
@@ -292,6 +300,9 @@ class TQ7AdrMan final : public bookwin::BookWindow {
   void FindBtnClick();  // the search dialog (search/SearchLogic.h) through Host
   void GroupEditClick();  // the group dialog (groups/GroupsLogic.h) through Host
   void OtherClick();      // the options dialog (options/OptionsLogic.h) through Host
+  // Saves unsaved groups, syncs every group paired in sync.ini, then
+  // reports in a box and the status bar and redraws the grid.
+  void SyncClick() override;
   void ImportClick() override;   // the import dialog (import/ImportFormLogic.h) through Host
   void GoPrintClick() override;   // the print setup window (print/PrintSetupLogic.h) through Host
   void TextExportClick() override;  // the same window in its export variant

@@ -133,6 +133,7 @@ void MainWindow::Start() {
   goPrint_->setText(ui::Tr(ui::ctx::kMain, c.GoPrint));
   textExport_->setText(ui::Tr(ui::ctx::kMain, c.TextExport));
   importBtn_->setText(ui::Tr(ui::ctx::kMain, c.ImportBtn));
+  syncMenu_->setText(ui::Tr(ui::ctx::kMain, c.SyncMenu));
   csvExport_->setText(ui::Tr(ui::ctx::kMain, c.CSV_Export));
   vcardExport_->setText(ui::Tr(ui::ctx::kMain, c.VcardExport));
   ldifExport_->setText(ui::Tr(ui::ctx::kMain, c.LdifExport));

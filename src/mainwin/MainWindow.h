@@ -82,6 +82,10 @@ class MainWindow : public QMainWindow, private MainHost {
   void ShowOptionDialog(options::TOptionSet& dialog) override;
   void ShowImportDialog(imp::TImportForm& dialog) override;
   void ShowPrintSetup(print::TPrintSetup& setup) override;
+  // MainWindowSync.cpp: the Qt Network client, a progress window with
+  // Cancel, the password store and question of one sync.
+  std::optional<syncer::SyncServices> SyncServices() override;
+  syncer::SyncSummary SyncGroup(const syncer::SyncJob& job, const syncer::SyncOptions& options, bool& unauthorized);
 
   void BuildWidgets();
   void BuildLeftPanel(QWidget* parent);
@@ -105,6 +109,8 @@ class MainWindow : public QMainWindow, private MainHost {
   void OnGridCurrentChanged(int gridRow, store::TAddrRec* card, std::uint64_t revision);
 
   std::unique_ptr<app::QtDialogs> ownDialogs_;
+  std::unique_ptr<syncer::PasswordStore> passwordStore_;
+  std::unique_ptr<syncer::PasswordFinder> syncPasswords_;  // one per sync: asks once per run
   std::unique_ptr<TQ7AdrMan> logic_;
   bool started_ = false;
   bool updating_ = false;
@@ -157,6 +163,7 @@ class MainWindow : public QMainWindow, private MainHost {
   QAction* csvExport_ = nullptr;
   QAction* vcardExport_ = nullptr;
   QAction* ldifExport_ = nullptr;
+  QAction* syncMenu_ = nullptr;
 
   editor::CardEditorWindow* editor_ = nullptr;
   OutsideChangeWatcher* outsideWatcher_ = nullptr;

@@ -310,6 +310,7 @@ void MainWindow::BuildPopup() {
   csvExport_ = add("CSV_Export", &TQ7AdrMan::CsvExportClick);
   vcardExport_ = add("VcardExport", &TQ7AdrMan::VcardExportClick);
   ldifExport_ = add("LdifExport", &TQ7AdrMan::LdifExportClick);
+  syncMenu_ = add("SyncMenu", &TQ7AdrMan::SyncClick);
   saveOrder_->setEnabled(false);
   connect(popup_, &QMenu::aboutToShow, this, [this] { Run([this] { logic_->MainPopupPopup(); }); });
 }

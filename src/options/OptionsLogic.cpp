@@ -10,6 +10,7 @@ void TOptionSet::OptionInit(bookwin::BookWindow& main) {
   Captions.EndBtn = "Ret(&X)";
   Captions.PrtBtn = "Pritn(&P)";
   Captions.ImportBtn = "Import(&R)";
+  Captions.AccountsBtn = "Accounts(&A)";
   Captions.GroupBox1 = "Address Format of Mail(&M)";
   Captions.GroupBox2 = "Address combine method(&C)";
   Captions.CombineWithAll = "Same Addr,Name,Nic";

@@ -18,6 +18,7 @@
 // ImportBtn (enabled) -> ImportBtnClick (the import dialog over this one).
 // PrtBtn (enabled) -> PrtBtnClick (the print window over this one).
 // ExportBtn -> ExportBtnClick (the export the "Export Type" radios choose).
+// AccountsBtn -> the Accounts dialog (sync/AccountsWindow) of Main()'s book.
 // Events: a radio chosen -> set its member and clear the others of its
 // group (or call ChooseSendMode / ChooseCombine); EndBtn, Esc or the close
 // box -> close the window (no handler needed).
@@ -49,6 +50,7 @@ struct OptionCaptions {
   std::string RadioPrintText;
   std::string RadioCSV;
   std::string ExportBtn;
+  std::string AccountsBtn;
 };
 
 class TOptionSet {
@@ -73,6 +75,8 @@ class TOptionSet {
   // What FormClose writes, from the radios as they are.
   int SendModeChosen() const;
   int CombineChosen() const;
+  // The main window, for the Accounts(&A) dialog over this one.
+  bookwin::BookWindow* Main() const { return main_; }
 
   std::string Caption = kOptionWindowCaption;
   OptionCaptions Captions;

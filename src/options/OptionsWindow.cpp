@@ -6,6 +6,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "bookwin/BookWindow.h"
+#include "sync/AccountsWindow.h"
+#include "ui/KeychainPasswordStore.h"
 #include "ui/Codec.h"
 #include "ui/Translate.h"
 #include "ui/ScrollingContent.h"
@@ -50,6 +53,7 @@ OptionsWindow::OptionsWindow(TOptionSet& logic, QWidget* parent) : QDialog(paren
   QPushButton* endBtn = MakeButton(this, "EndBtn", c.EndBtn, true, "");
   QPushButton* prtBtn = MakeButton(this, "PrtBtn", c.PrtBtn, logic.PrtBtnEnabled, logic.PrtBtnHint);
   QPushButton* importBtn = MakeButton(this, "ImportBtn", c.ImportBtn, logic.ImportBtnEnabled, logic.ImportBtnHint);
+  QPushButton* accountsBtn = MakeButton(this, "AccountsBtn", c.AccountsBtn, logic.Main() != nullptr, "");
   endBtn->setDefault(true);
 
   QGroupBox* box1 = MakeBox(this, "GroupBox1", c.GroupBox1);
@@ -70,6 +74,7 @@ OptionsWindow::OptionsWindow(TOptionSet& logic, QWidget* parent) : QDialog(paren
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(prtBtn);
   buttons->addWidget(importBtn);
+  buttons->addWidget(accountsBtn);
   buttons->addStretch(1);
   buttons->addWidget(endBtn);
   auto* outer = new QVBoxLayout(ui::ScrollingContent(this));
@@ -100,6 +105,29 @@ OptionsWindow::OptionsWindow(TOptionSet& logic, QWidget* parent) : QDialog(paren
   connect(importBtn, &QPushButton::clicked, this, [this] { logic_.ImportBtnClick(); });
   connect(prtBtn, &QPushButton::clicked, this, [this] { logic_.PrtBtnClick(); });
   connect(exportBtn, &QPushButton::clicked, this, [this] { logic_.ExportBtnClick(); });
+  connect(accountsBtn, &QPushButton::clicked, this, [this] { ShowAccounts(); });
+}
+
+void OptionsWindow::ShowAccounts() {
+  bookwin::BookWindow* main = logic_.Main();
+  store::TAllList* book = main ? main->CurrentBook() : nullptr;
+  if (!book) return;
+  // The groups that can sync: every folder below the top level.
+  std::vector<std::string> groups;
+  for (const auto& g : book->Groups()) {
+    if (!g->Node || g->Node->Level == 0 || g->Path.rfind(book->Root, 0) != 0) continue;
+    std::string rel = g->Path.substr(book->Root.size());
+    while (!rel.empty() && rel.back() == '/') rel.pop_back();
+    groups.push_back(rel);
+  }
+  dav::KeychainPasswordStore store;
+  syncer::QtDavConnector connector;
+  syncer::TAccounts accounts(main->dialogs(), book->Root, groups,
+                             syncer::SyncSettingsFile(syncer::DefaultSyncSettingsPath()), &store, connector);
+  accounts.Init();
+  accounts.OnSync = [main] { main->SyncClick(); };
+  syncer::AccountsWindow w(accounts, this);
+  w.exec();
 }
 
 }  // namespace options

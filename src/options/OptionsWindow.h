@@ -19,6 +19,7 @@ class OptionsWindow : public QDialog {
   OptionsWindow(TOptionSet& logic, QWidget* parent = nullptr);
 
  private:
+  void ShowAccounts();
   QRadioButton* Radio(QGroupBox* box, const char* name, const std::string& caption, bool checked);
 
   TOptionSet& logic_;

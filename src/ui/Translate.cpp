@@ -32,6 +32,25 @@ const std::vector<Template> kTemplates = {
     {ctx::kMain, QT_TRANSLATE_NOOP("MainWindow", "Send to \"%1\"")},
     {ctx::kPrint, QT_TRANSLATE_NOOP("PrintSetup", "%1 page")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nFile open error")},
+    // The Accounts dialog: a certificate to accept, a failed request with the server's words.
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "The server %1 shows a certificate that is not trusted:\n%2\n"
+                                                 "Accept this certificate for this server?")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nDetails: %2")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "The server %1 shows a certificate that is not trusted:")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Password of %1:")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Syncing %1")},
+    // "Sync" in the main window: its questions, failures and status line.
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "The sync of %1 stopped: %2\nSync anyway?")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "The sync of %1 failed: its account is not set up.")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "The sync of %1 failed: the group is not in this book.")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "The sync of %1 failed: %2")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Cards changed on both sides in %1: %2")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Sync: %1 sent, %2 received")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "Sync failed: %1")},
+    {ctx::kMessage, QT_TRANSLATE_NOOP("Message",
+                                      "Sent: %1\nReceived: %2\nDeleted here: %3\nDeleted on the server: %4\n"
+                                      "Merged: %5\nConflicts: %6\nHeld locally with characters replaced: %7\n"
+                                      "Not kept here: %8")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nFile create error")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nFile read error")},
     {ctx::kMessage, QT_TRANSLATE_NOOP("Message", "%1\nThis is a folder, not a file")},

@@ -79,7 +79,7 @@ void TabOrderTest::dialogs_data() {
   QTest::newRow("groups") << "GroupEdit" << ""
                           << Names({"EndBtn", "GrpTbl", "AddGroup", "DelGroup", "RenameBtn", "NicName"});
   QTest::newRow("options") << "Other" << ""
-                           << Names({"EndBtn", "PrtBtn", "ImportBtn", "Radio_Forward", "Radio_Behind",
+                           << Names({"EndBtn", "PrtBtn", "ImportBtn", "AccountsBtn", "Radio_Forward", "Radio_Behind",
                                      "Radio_only", "CombineWithAll", "CombineWithAddr", "RadioPrintText",
                                      "RadioCSV", "ExportBtn"});
   // Of the template radio buttons only the checked one is a Tab stop.
