@@ -9,6 +9,7 @@
 
 #include "platform/TextCodec.h"
 #include "support/CliRun.h"
+#include "support/CliStatusCheck.h"
 #include "support/DavTestServer.h"
 #include "ui/QtDavClient.h"
 
@@ -75,14 +76,6 @@ class InteropClientsTest : public QObject {
   std::unique_ptr<davtest::DavTestServer> server_;
   std::unique_ptr<testsupport::TempDir> dir_;
 };
-
-// The run is bound once: QVERIFY2 evaluates its message on every check, and a
-// command written into the macro would otherwise run several times.
-#define SYNC_OK(run)                                                                                        \
-  do {                                                                                                      \
-    const CliRun& done_ = (run);                                                                            \
-    QVERIFY2(done_.status == 0, ("status " + std::to_string(done_.status) + "\n" + done_.out + done_.err).c_str()); \
-  } while (0)
 
 void InteropClientsTest::initTestCase() {
   QString error;

@@ -12,6 +12,7 @@
 
 #include "platform/TextCodec.h"
 #include "support/CliRun.h"
+#include "support/CliStatusCheck.h"
 #include "support/DavTestServer.h"
 #include "ui/QtDavClient.h"
 
@@ -93,14 +94,6 @@ class SyncCliTest : public QObject {
 };
 
 #define REQUIRE_OK(r) QVERIFY2((r).ok(), ((r).error.message + ": " + (r).error.detail).c_str())
-// The run is evaluated once: QVERIFY2 builds its message every time, so a
-// command placed in it directly would run again for the message.
-#define SYNC_OK(run)                                                                                        \
-  do {                                                                                                      \
-    const CliRun syncOkRun_ = (run);                                                                        \
-    QVERIFY2(syncOkRun_.status == 0,                                                                        \
-             ("status " + std::to_string(syncOkRun_.status) + "\n" + syncOkRun_.out + syncOkRun_.err).c_str()); \
-  } while (false)
 
 void SyncCliTest::initTestCase() {
   QString error;

@@ -8,6 +8,7 @@
 
 #include "platform/TextCodec.h"
 #include "support/CliRun.h"
+#include "support/CliStatusCheck.h"
 #include "support/DavTestServer.h"
 #include "ui/QtDavClient.h"
 
@@ -61,9 +62,6 @@ class SyncSetupCliTest : public QObject {
   std::string friends_, work_;
 };
 
-#define CLI_STATUS(run, want)                                                                                 \
-  QVERIFY2((run).status == (want),                                                                            \
-           ("status " + std::to_string((run).status) + "\n" + (run).out + (run).err).c_str())
 
 void SyncSetupCliTest::initTestCase() {
   QString error;
